@@ -73,6 +73,13 @@ size_t ReplaceInMultisamplePaths(Bank& bank, std::string_view from, std::string_
     return changed;
 }
 
+size_t CountUsedPaths(const Bank& bank) {
+    size_t used = 0;
+    for (const std::string& p : bank.allMultisamplePaths()) used += isEmptyPath(p) ? 0 : 1;
+    for (const std::string& p : bank.drumPaths()) used += isEmptyPath(p) ? 0 : 1;
+    return used == 0 ? 1 : used;
+}
+
 std::string MultisampleNameToText(const Bank& bank, size_t m) { return bank.multisampleAt(m).name(); }
 std::string SoundNameToText(const Bank& bank, size_t s) { return bank.soundAt(s).name(); }
 std::string PresetNameToText(const Bank& bank, size_t p) { return bank.presetAt(p).shortName(); }

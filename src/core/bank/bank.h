@@ -115,6 +115,10 @@ private:
 
 inline bool isEmptyPath(std::string_view path) { return path == kEmptyPathMarker; }
 
+// Path entries that are not the marker, over all multisample slots and drum samples; at least
+// 1, since long operations use it as their gauge denominator.
+size_t CountUsedPaths(const Bank& bank);
+
 // Resets regions 1-6 and 9-12 and both kinds of path lists to their defaults. ReservedBlockA,
 // ReservedBlockB and bytes 113 and 283 of global_parameter keep what they hold.
 void ClearBank(Bank& bank);

@@ -1,0 +1,29 @@
+// ValidateBank: the one routine that checks every WAV path, assigns sample sectors and
+// computes the bank file sizes; and the "Calculate bank SIZE" estimate.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bank/bank.h"
+#include "ui/ui.h"
+
+namespace kb::bank {
+
+struct BankSizeInfo {
+    uint64_t totalSize = 0;       // bytes of the bank file, all volumes
+    uint64_t sampleDataSize = 0;  // bytes, a multiple of 512
+    uint64_t namesDataSize = 0;   // bytes of path text
+};
+
+// Rewrites every sample location and both path length tables; shows the reports; returns
+// the error count (invalid + missing + null-size files + over-long paths).
+uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui);
+
+// The estimate's message text for `sizes`.
+std::string EstimateBankSizeText(const BankSizeInfo& sizes);
+
+// Runs ValidateBank on `bank` and shows the estimate titled "Sample Editor".
+void EstimateBankSize(Bank& bank, ui::Ui& ui);
+
+}  // namespace kb::bank

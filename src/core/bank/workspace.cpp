@@ -1,0 +1,30 @@
+#include "bank/workspace.h"
+
+namespace kb::bank {
+
+Workspace::Workspace()
+    : m_working(std::make_unique<Bank>()),
+      m_manager(std::make_unique<Bank>()),
+      m_currentBankPath(kNoLoadedBank) {
+    ClearBank(*m_working);
+    ClearBank(*m_manager);
+}
+
+std::string FileNamePart(std::string_view path) {
+    const size_t cut = path.find_last_of("/\\");
+    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::string WindowTitle(const Workspace& ws) {
+    return std::string(kVersionText) + FileNamePart(ws.currentBankPath());
+}
+
+bool ClearAllCommand(Workspace& ws, ui::Ui& ui) {
+    if (!ui.AskYesNo("Clear ALL", "Are You Sure ?")) return false;
+    ClearBank(ws.working());
+    ClearBank(ws.manager());
+    ws.setCurrentBankPath(std::string(kNoLoadedBank));
+    return true;
+}
+
+}  // namespace kb::bank
