@@ -1,12 +1,26 @@
 #include "bank/bank.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace kb::bank {
 
+void Bank::FreeImage::operator()(uint8_t* p) const { std::free(p); }
+
+namespace {
+
+uint8_t* allocateZeroedImage() {
+    void* p = std::calloc(kBankImageSize, 1);
+    if (!p) throw std::bad_alloc();
+    return static_cast<uint8_t*>(p);
+}
+
+}  // namespace
+
 Bank::Bank()
-    : m_image(new uint8_t[kBankImageSize]()),
+    : m_image(allocateZeroedImage()),
       m_multisamplePaths(kMultisampleSlotCount),
       m_drumPaths(kDrumSampleCount) {}
 

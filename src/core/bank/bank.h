@@ -108,7 +108,11 @@ private:
         return bytes::recordAt<Record>(m_image.get() + region(r).offset + index * sizeof(Record));
     }
 
-    std::unique_ptr<uint8_t[]> m_image;
+    struct FreeImage {
+        void operator()(uint8_t* p) const;
+    };
+    // calloc'ed: pages that stay zero (most of ReservedBlockB) are never touched.
+    std::unique_ptr<uint8_t[], FreeImage> m_image;
     std::vector<std::string> m_multisamplePaths;
     std::vector<std::string> m_drumPaths;
 };
