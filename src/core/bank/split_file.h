@@ -20,7 +20,8 @@ inline constexpr unsigned kMaxVolumeFiles = 99;
 
 // Name of volume `index`: 0 is `path` itself; 1.. replace the extension of `path` (or append
 // when it has none) by `pattern` formatted with the index.
-std::string VolumeName(const std::string& path, unsigned index, const char* pattern = kVolumePattern);
+std::string VolumeName(const std::string& path, unsigned index,
+                       const char* pattern = kVolumePattern);
 
 // Writes a chain. Nothing at the destination changes before Close: every volume is first
 // written to a temporary file beside its target, and Close renames them all into place once
@@ -60,12 +61,15 @@ private:
     bool startVolume();
     bool flushBuffer();
     bool finishVolume();
+    bool appendToVolume(const uint8_t* data, size_t length);
+    void discardTemporaries();
     void fail(std::string message);
 
     uint64_t m_limit;
     bool m_split = false;
+    bool m_open = false;  // between a successful Open and Close/Abort
     std::string m_basePath;
-    std::FILE* m_file = nullptr;
+    int m_fd = -1;              // current temporary volume
     uint64_t m_volumeSize = 0;  // bytes in the current volume, buffered ones included
     uint64_t m_total = 0;
     std::vector<uint8_t> m_buffer;
@@ -101,12 +105,20 @@ public:
 
 private:
     struct Volume;
+    size_t readFromFile(unsigned index, uint64_t offset, uint8_t* out, size_t length);
+
+    static constexpr unsigned kNoCache = ~0u;
     ui::Ui& m_ui;
     std::vector<Volume> m_files;
     uint64_t m_total = 0;
     uint64_t m_position = 0;
     uint64_t m_positionInFile = 0;
     unsigned m_current = 0;
+    // Read-ahead for small reads: bytes [m_cacheOffset, +m_cacheLength) of file m_cacheFile.
+    std::vector<uint8_t> m_cache;
+    unsigned m_cacheFile = kNoCache;
+    uint64_t m_cacheOffset = 0;
+    size_t m_cacheLength = 0;
 };
 
 }  // namespace kb::bank
