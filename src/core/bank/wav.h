@@ -22,20 +22,27 @@ public:
     virtual uint64_t size() const = 0;
 };
 
-// Buffered file stream; null from open() when the file cannot be opened for reading.
+// Buffered file stream with 64-bit positions; null from open() when the path is not a regular
+// file that can be opened for reading.
 class FileInputStream : public InputStream {
 public:
     static std::unique_ptr<FileInputStream> open(const std::string& path);
+    // As open(); on failure `error` holds the errno value (ENOENT when the file does not
+    // exist, EISDIR for a folder or other non-regular file).
+    static std::unique_ptr<FileInputStream> open(const std::string& path, int& error);
     ~FileInputStream() override;
     size_t read(void* buffer, size_t length) override;
     bool seek(uint64_t position) override;
     uint64_t position() const override;
     uint64_t size() const override { return m_size; }
+    // True once a read or seek failed for a reason other than the end of the file.
+    bool hasError() const { return m_error; }
 
 private:
     FileInputStream(std::FILE* f, uint64_t size) : m_file(f), m_size(size) {}
     std::FILE* m_file;
     uint64_t m_size;
+    bool m_error = false;
 };
 
 class MemoryInputStream : public InputStream {
@@ -75,8 +82,8 @@ enum class SampleFileStatus {
 
 struct SampleFileInfo {
     SampleFileStatus status = SampleFileStatus::Missing;
-    int channels = 0;             // 1 or 2 when Ok
-    uint64_t dataOffset = 0;      // first audio byte
+    int channels = 0;         // 1 or 2 when Ok
+    uint64_t dataOffset = 0;  // first audio byte
     uint32_t dataSizeBytes = 0;
 };
 
