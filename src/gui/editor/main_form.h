@@ -1,0 +1,199 @@
+// TForm1: the main window. It owns the session's two banks (through a Workspace), shows them
+// on seven pages, keeps the current selection and hosts the menu commands.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "bank/blend.h"
+#include "bank/layout.h"
+#include "bank/workspace.h"
+#include "ui/ui.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QTabWidget;
+class QTableView;
+
+namespace kb::gui {
+
+class MultisampleGridModel;
+class MultisampleListModel;
+class PresetGridModel;
+class RecordGridModel;
+class SoundGridModel;
+class SoundListModel;
+
+// Bits of TForm1::Refresh. A caller passes the narrowest set that covers what it changed.
+namespace refresh {
+inline constexpr int kPresets = 1;            // upper boxes; manager preset names on page 0
+inline constexpr int kSounds = 2;             // sound names, groups, oscillator mode, upper lists
+inline constexpr int kMultisamples = 4;       // multisample names and the current comment
+inline constexpr int kFiles = 8;              // files grid and wave view of the multisample
+inline constexpr int kLibraryPath = 16;       // the library common path
+inline constexpr int kSoundManager = 32;      // the two sound-manager grids, on page 3 only
+inline constexpr int kDrumSamples = 128;
+inline constexpr int kDrumMultisamples = 256;
+inline constexpr int kDrumInstrumentLists = 512;
+inline constexpr int kDrumInstrumentProperties = 1024;
+inline constexpr int kAll = -1;
+}  // namespace refresh
+
+// Pages in their tab order.
+enum class Page {
+    Presets = 0,
+    Sounds,
+    Multisamples,
+    SoundManager,
+    DrumSamples,
+    DrumMultisamples,
+    DrumInstruments,
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Receives the start-up progress (10, 40, 80, 100) while the window is being built.
+    using StartProgress = std::function<void(int percent)>;
+
+    // `ui` receives every message of the window and of the core commands it runs; it must
+    // outlive the window.
+    explicit TForm1(ui::Ui& ui, StartProgress startProgress = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    bank::Workspace& workspace() { return *m_workspace; }
+    ui::Ui& userInterface() { return m_ui; }
+
+    // Brings the window in line with the banks; `mask` is a set of refresh:: bits, -1 all.
+    void Refresh(int mask);
+
+    // The current selection, read from the grids at the start of every refresh.
+    int currentPreset() const { return m_currentPreset; }
+    int currentManagerPreset() const { return m_currentManagerPreset; }
+    int currentSound() const { return m_currentSound; }
+    int currentManagerSound() const { return m_currentManagerSound; }
+    int currentMultisample() const { return m_currentMultisample; }
+
+    Page currentPage() const;
+    void showPage(Page page);
+
+    // Menu commands, without their file dialogs: each runs the core command on the path it is
+    // given and refreshes. They return what the core command returned.
+    bool clearAll();
+    bool openScriptFile(const QString& path);
+    bool saveScriptFile(const QString& path);
+    bool openBankFile(const QString& path);
+    bool buildBankFile(const QString& path);
+    bool openBankFileInManager(const QString& path);
+    void clearBankManager();
+    void calculateBankSize();
+
+    // True while a menu command runs; the menus and pages are disabled meanwhile, so that the
+    // events a long command lets through cannot start a second one.
+    bool commandRunning() const { return m_commandRunning; }
+
+    // The menu action with this caption (first found), or null.
+    QAction* findAction(const QString& caption) const;
+    // The pop-up menu of the manager grids.
+    QMenu* managerPopupMenu() const { return m_managerPopup; }
+
+    QTabWidget* pages() const { return m_pages; }
+    QTableView* presetGrid() const { return m_presetGrid; }
+    QTableView* managerPresetGrid() const { return m_managerPresetGrid; }
+    QTableView* soundGrid() const { return m_soundGrid; }
+    QTableView* multisampleGrid() const { return m_multisampleGrid; }
+    QTableView* mainSoundManagerGrid() const { return m_mainSoundManagerGrid; }
+    QTableView* bank2SoundManagerGrid() const { return m_bank2SoundManagerGrid; }
+    PresetGridModel* presetModel() const { return m_presetModel; }
+    PresetGridModel* managerPresetModel() const { return m_managerPresetModel; }
+    SoundGridModel* soundModel() const { return m_soundModel; }
+    SoundGridModel* mainSoundManagerModel() const { return m_mainSoundManagerModel; }
+    SoundGridModel* bank2SoundManagerModel() const { return m_bank2SoundManagerModel; }
+    MultisampleGridModel* multisampleModel() const { return m_multisampleModel; }
+    SoundListModel* soundListModel() const { return m_soundListModel; }
+    MultisampleListModel* multisampleListModel() const { return m_multisampleListModel; }
+    QCheckBox* upperOnBox(size_t upper) const { return m_upperOn[upper]; }
+    QComboBox* upperSoundList(size_t upper) const { return m_upperSound[upper]; }
+    QComboBox* zoneMultisampleList(size_t zone) const { return m_zoneMultisample[zone]; }
+    QCheckBox* soundGroupBox(size_t bit) const { return m_soundGroup[bit]; }
+    QComboBox* oscillatorModeList() const { return m_oscillatorMode; }
+    QPlainTextEdit* multisampleComment() const { return m_multisampleComment; }
+    QProgressBar* refreshGauge() const { return m_refreshGauge; }
+
+private:
+    QWidget* createPresetsPage();
+    QWidget* createSoundsPage();
+    QWidget* createMultisamplesPage();
+    QWidget* createSoundManagerPage();
+    QWidget* createPlaceholderPage(const QString& text);
+    QTableView* createGrid(RecordGridModel* model);
+    void createMenus();
+    void connectGrids();
+
+    void readSelection();
+    void showUppers();
+    void showSoundParameters();
+    void showZoneLists();
+    void setGaugeValue(int value);
+
+    // Runs a menu command with the menus and pages disabled; ignored while another runs.
+    bool runCommand(const std::function<bool()>& command);
+    // Runs `command` on the file chosen in an open (or save) dialog; nothing when cancelled.
+    void withOpenDialog(const char* title, const char* filter, const std::function<bool(const QString&)>& command);
+    void withSaveDialog(const char* title, const char* filter, const std::function<bool(const QString&)>& command);
+    void onUpperChanged(size_t upper);
+    void onSoundGroupChanged(size_t bit, bool on);
+    void onOscillatorModeChanged(int mode);
+    void onZoneListChanged();
+
+    ui::Ui& m_ui;
+    std::unique_ptr<bank::Workspace> m_workspace;
+
+    QTabWidget* m_pages = nullptr;
+    QProgressBar* m_refreshGauge = nullptr;
+    QLabel* m_currentFileLabel = nullptr;
+    QMenu* m_managerPopup = nullptr;
+
+    PresetGridModel* m_presetModel = nullptr;
+    PresetGridModel* m_managerPresetModel = nullptr;
+    SoundGridModel* m_soundModel = nullptr;
+    SoundGridModel* m_mainSoundManagerModel = nullptr;
+    SoundGridModel* m_bank2SoundManagerModel = nullptr;
+    MultisampleGridModel* m_multisampleModel = nullptr;
+    SoundListModel* m_soundListModel = nullptr;
+    MultisampleListModel* m_multisampleListModel = nullptr;
+
+    QTableView* m_presetGrid = nullptr;
+    QTableView* m_managerPresetGrid = nullptr;
+    QTableView* m_soundGrid = nullptr;
+    QTableView* m_multisampleGrid = nullptr;
+    QTableView* m_mainSoundManagerGrid = nullptr;
+    QTableView* m_bank2SoundManagerGrid = nullptr;
+
+    std::array<QCheckBox*, bank::kUppersPerPreset> m_upperOn{};
+    std::array<QComboBox*, bank::kUppersPerPreset> m_upperSound{};
+    std::array<QComboBox*, bank::kZonesPerSound> m_zoneMultisample{};
+    std::array<QCheckBox*, bank::kSoundGroupCount> m_soundGroup{};
+    QComboBox* m_oscillatorMode = nullptr;
+    QPlainTextEdit* m_multisampleComment = nullptr;
+
+    int m_currentPreset = 0;
+    int m_currentManagerPreset = 0;
+    int m_currentSound = 0;
+    int m_currentManagerSound = 0;
+    int m_currentMultisample = 1;
+
+    bool m_commandRunning = false;
+    // Set while the window moves grids or sets controls itself, so that their change
+    // signals do not start another refresh or write back what was just read.
+    int m_updatingControls = 0;
+};
+
+}  // namespace kb::gui
