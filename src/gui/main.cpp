@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -34,6 +35,9 @@ int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
 
+    // The lock file records the program name, and QLockFile treats a lock whose name differs
+    // from its process's executable as stale; the name must be set before the lock is taken.
+    QCoreApplication::setApplicationName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', -1));
     kb::gui::SingleInstance instance;
     if (!instance.acquired()) {
         std::fprintf(stderr, "%s\n", kb::gui::kAlreadyRunningMessage);
@@ -47,7 +51,6 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName("kbank-manager");
 
     kb::gui::StartScreenShow();
     kb::gui::StartScreenPercent(1);

@@ -129,6 +129,7 @@ TForm1::TForm1(ui::Ui& ui, StartProgress startProgress, QWidget* parent)
     m_refreshGauge = new QProgressBar;
     m_refreshGauge->setRange(0, 100);
     m_refreshGauge->setValue(0);
+    m_refreshGauge->setTextVisible(false);
     m_refreshGauge->setMaximumWidth(200);
     statusBar()->addWidget(m_currentFileLabel, 1);
     statusBar()->addPermanentWidget(m_refreshGauge);

@@ -1,0 +1,89 @@
+// Draws the main window over a filled bank into PNG files, for people to look at:
+// <build>/screenshots/main_window.png (the start page) and one file per filled page.
+#include <QDir>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "bank/script_file.h"
+#include "editor/main_form.h"
+#include "ui/scripted_ui.h"
+
+namespace bank = kb::bank;
+using kb::gui::Page;
+
+namespace {
+
+// A bank with names on the first records of every kind, some uppers and zones in use.
+void fill(bank::Bank& b) {
+    bank::ClearBank(b);
+    const char* instruments[] = {"Grand Piano", "Strings", "Brass Section", "Choir Aahs", "Nylon Guitar",
+                                 "Warm Pad",    "Organ 1", "Flute",         "Bass Finger", "Bells"};
+    for (size_t i = 0; i < 400; ++i) {
+        const std::string base = instruments[i % std::size(instruments)];
+        b.presetAt(i).setName("Preset " + std::to_string(i) + " " + base + " Layer");
+        b.soundAt(i).setName((base + " " + std::to_string(i)).substr(0, 16));
+        b.multisampleAt(i + 1).setName((base + " MS" + std::to_string(i + 1)).substr(0, 16));
+        b.multisampleAt(i + 1).setComment("Recorded at 48 kHz, " + std::to_string(i % 7 + 1) + " velocity layers");
+        b.soundAt(i).setInGroup(bank::SoundGroup(i % 20), true);
+        b.soundAt(i).setOscillatorMode(uint8_t(i % 29));
+        for (size_t z = 0; z < 4; ++z) b.soundAt(i).zone(z).setMultisample(uint16_t(i + 1 + z));
+        for (size_t n = 0; n < 3; ++n) {
+            b.presetAt(i).upper(n).setOn(true);
+            b.presetAt(i).upper(n).setSoundNumber(uint16_t((i + n) % 400));
+        }
+    }
+}
+
+}  // namespace
+
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+private slots:
+    void grabMainWindow();
+};
+
+void ScreenshotTest::grabMainWindow() {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("Showcase.KBS");
+    {
+        auto source = std::make_unique<bank::Bank>();
+        fill(*source);
+        kb::ui::ScriptedUi quiet;
+        QVERIFY(bank::SaveBankScript(*source, script.toStdString(), quiet));
+    }
+    kb::ui::ScriptedUi ui;
+    kb::gui::TForm1 form(ui);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.openScriptFile(script));
+    // The manager bank shows the same names, shifted, so that both sides of a manager page differ.
+    fill(form.workspace().manager());
+    form.workspace().manager().presetAt(0).setName("Manager bank preset");
+    form.workspace().manager().soundAt(0).setName("Manager sound");
+    form.Refresh(kb::gui::refresh::kAll);
+
+    QVERIFY(QDir().mkpath(KBANK_SCREENSHOT_DIR));
+    const auto grab = [&](const QString& name) {
+        QCoreApplication::processEvents();
+        const QString file = QDir(KBANK_SCREENSHOT_DIR).filePath(name);
+        QVERIFY2(form.grab().save(file), qPrintable(file));
+    };
+    form.soundGrid()->setCurrentIndex(form.soundGrid()->model()->index(3, 1));
+    grab("main_window.png");
+    form.showPage(Page::Presets);
+    form.presetGrid()->setCurrentIndex(form.presetGrid()->model()->index(2, 1));
+    grab("main_window_presets.png");
+    form.showPage(Page::Multisamples);
+    form.multisampleGrid()->setCurrentIndex(form.multisampleGrid()->model()->index(4, 1));
+    form.Refresh(kb::gui::refresh::kMultisamples);
+    grab("main_window_multisamples.png");
+    form.showPage(Page::SoundManager);
+    grab("main_window_sound_manager.png");
+}
+
+QTEST_MAIN(ScreenshotTest)
+#include "screenshot_test.moc"
