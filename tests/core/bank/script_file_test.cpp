@@ -129,6 +129,15 @@ std::vector<uint8_t> referenceScript(const Bank& b) {
     return out;
 }
 
+// The whole file in one read (byte-wise stream iterators are slow under the sanitizers).
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::vector<uint8_t> bytes(std::filesystem::file_size(path));
+    std::ifstream f(path, std::ios::binary);
+    f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(f.good()) << path;
+    return bytes;
+}
+
 // Changes bytes of a file in place.
 void patchFile(const std::string& path, uint64_t at, const std::vector<uint8_t>& bytes) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -162,7 +171,7 @@ TEST_F(ScriptFile, ClearedBankScriptHasTheFormatSizesAndLoads) {
     auto bank = clearedBank();
     const std::string path = save(*bank);
     ASSERT_EQ(std::filesystem::file_size(path), kClearedScriptSize);
-    const auto bytes = test::ReadBytes(path);
+    const auto bytes = readFile(path);
     EXPECT_EQ(bytes, referenceScript(*bank));
     EXPECT_EQ(std::string(bytes.begin() + kPathTextAt, bytes.begin() + kPathTextAt + 14),
               "- - -\r\n- - -\r\n");
@@ -187,7 +196,7 @@ TEST_F(ScriptFile, FilledBankIsWrittenInFormatOrderAndRoundTripsByteForByte) {
     EXPECT_EQ(saveUi.progressTexts(),
               (std::vector<std::string>{"Saving KBS file...", "Saving SOLO Multisamples Path",
                                         "Saving DRUM Samples Path"}));
-    EXPECT_EQ(test::ReadBytes(path), referenceScript(*bank));
+    EXPECT_EQ(readFile(path), referenceScript(*bank));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"filled.kbs"});
 
     auto loaded = clearedBank();
@@ -345,6 +354,7 @@ TEST_F(ScriptFile, TruncatedScriptsStopWithAMessageAndAClearedBank) {
     sizes.insert(sizes.end(), fixed.begin(), fixed.end());
 
     auto bank = clearedBank();
+    const std::string defaultName = bank->presetAt(5).name();
     for (const uint64_t size : sizes) {
         std::filesystem::resize_file(path, size);
         bank->presetAt(5).setName("Marker");
@@ -362,7 +372,7 @@ TEST_F(ScriptFile, TruncatedScriptsStopWithAMessageAndAClearedBank) {
                     << size << ": " << messages[i];
             }
         }
-        EXPECT_EQ(bank->presetAt(5).name(), clearedBank()->presetAt(5).name()) << size;
+        EXPECT_EQ(bank->presetAt(5).name(), defaultName) << size;
         EXPECT_FALSE(ui.progressOpen());
     }
     std::filesystem::resize_file(path, 0);
@@ -414,7 +424,7 @@ private:
 TEST_F(ScriptFile, FailedWriteLeavesThePreviousScriptUntouched) {
     auto cleared = clearedBank();
     const std::string path = save(*cleared);
-    const auto before = test::ReadBytes(path);
+    const auto before = readFile(path);
     auto filled = filledBank();
     test::TestUi ui;
     {
@@ -425,7 +435,7 @@ TEST_F(ScriptFile, FailedWriteLeavesThePreviousScriptUntouched) {
     EXPECT_EQ(ui.messages()[0].rfind("Error|Script file is not saved!\n\n", 0), 0u)
         << ui.messages()[0];
     EXPECT_FALSE(ui.progressOpen());
-    EXPECT_EQ(test::ReadBytes(path), before);
+    EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"bank.kbs"});
 }
 
