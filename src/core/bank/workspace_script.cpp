@@ -1,0 +1,68 @@
+// The script commands of the workspace: open a script into the working bank, save it.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "bank/script_file.h"
+#include "bank/validation.h"
+#include "bank/workspace.h"
+
+namespace kb::bank {
+
+namespace {
+
+// bank_file_info holds the destination path with its terminator in 256 bytes, and the
+// format keeps one byte more in reserve: 254 characters at most.
+constexpr size_t kMaxInfoPathLength = 254;
+
+// Recomputes the sizes and records them in bank_file_info with `path` as the destination.
+// False (nothing to save) when the path does not fit.
+bool recordSizes(Bank& bank, const std::string& path, ui::Ui& ui) {
+    BankSizeInfo sizes;
+    const uint32_t errors = ValidateBank(bank, sizes, ui);
+    if (errors != 0) {
+        ui.Error("Calculating Error Found",
+                 "Some error found (" + std::to_string(errors) + "), while calculating!");
+    }
+    bank_file_info& info = bank.fileInfo();
+    std::fill(std::begin(info.bytes), std::end(info.bytes), uint8_t{0});
+    info.setTotalSize(sizes.totalSize);
+    info.setSampleDataStart(kSampleDataStart);
+    info.setSampleDataSize(sizes.sampleDataSize);
+    info.setNamesDataSize(sizes.namesDataSize);
+    if (path.size() > kMaxInfoPathLength) {
+        ui.Error("Save script...",
+                 "Bank destination path > 255 chars!\nPlease reduce bank patch size!");
+        return false;
+    }
+    info.setPath(path);
+    return true;
+}
+
+}  // namespace
+
+bool OpenScriptCommand(Workspace& ws, const std::string& path, ui::Ui& ui) {
+    ClearBank(ws.working());
+    const bool ok = LoadBankScript(ws.working(), path, ui);
+    ws.setCurrentBankPath(path);
+    return ok;
+}
+
+bool SaveScriptCommand(Workspace& ws, const std::string& path, ui::Ui& ui,
+                       Recalculate recalculate) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) &&
+        !ui.AskYesNo("Overwrite SCRIPT File", "OVERWRITE SCRIPT FILE ?\nAre You Sure ?")) {
+        return false;
+    }
+    const bool recalc = recalculate == Recalculate::Yes ||
+                        (recalculate == Recalculate::Ask &&
+                         ui.AskYesNo("Question",
+                                     "Recalculate Bank Size before save script "
+                                     "?\n\nNOTE:\nRecalculating my be need long time period!"));
+    if (recalc && !recordSizes(ws.working(), path, ui))
+        return false;
+    return SaveBankScript(ws.working(), path, ui);
+}
+
+}  // namespace kb::bank
