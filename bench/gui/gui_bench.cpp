@@ -28,9 +28,12 @@ kb::ui::ScriptedUi* g_ui = nullptr;
 TForm1* g_form = nullptr;
 
 void fillAllNames(bank::Bank& b) {
-    for (size_t i = 0; i < bank::kPresetCount; ++i) b.presetAt(i).setName("Preset number " + std::to_string(i) + " layered");
-    for (size_t i = 0; i < bank::kSoundCount; ++i) b.soundAt(i).setName("Sound " + std::to_string(i) + " pad");
-    for (size_t i = 1; i < bank::kMultisampleCount; ++i) b.multisampleAt(i).setName("Multi " + std::to_string(i) + " key");
+    for (size_t i = 0; i < bank::kPresetCount; ++i)
+        b.presetAt(i).setName("Preset number " + std::to_string(i) + " layered");
+    for (size_t i = 0; i < bank::kSoundCount; ++i)
+        b.soundAt(i).setName("Sound " + std::to_string(i) + " pad");
+    for (size_t i = 1; i < bank::kMultisampleCount; ++i)
+        b.multisampleAt(i).setName("Multi " + std::to_string(i) + " key");
 }
 
 TForm1& form() {
@@ -50,8 +53,10 @@ TForm1& form() {
 enum Paint { kNoPaint = 0, kPendingPaints = 1, kWholeWindow = 2 };
 
 void paint(TForm1& f, int how) {
-    if (how == kPendingPaints) QCoreApplication::processEvents();
-    if (how == kWholeWindow) f.repaint();
+    if (how == kPendingPaints)
+        QCoreApplication::processEvents();
+    if (how == kWholeWindow)
+        f.repaint();
 }
 
 void refreshOnPage(benchmark::State& state, Page page, int mask, int how) {
@@ -86,7 +91,9 @@ void BM_GridClick(benchmark::State& state) {
     TForm1& f = form();
     const Page page = Page(state.range(0));
     f.showPage(page);
-    QTableView* grid = page == Page::Presets ? f.presetGrid() : page == Page::Sounds ? f.soundGrid() : f.multisampleGrid();
+    QTableView* grid = page == Page::Presets  ? f.presetGrid()
+                       : page == Page::Sounds ? f.soundGrid()
+                                              : f.multisampleGrid();
     int row = 0;
     for (auto _ : state) {
         row = (row + 37) % 9000;
@@ -94,7 +101,12 @@ void BM_GridClick(benchmark::State& state) {
         paint(f, kPendingPaints);
     }
 }
-BENCHMARK(BM_GridClick)->ArgName("page")->Arg(int(Page::Presets))->Arg(int(Page::Sounds))->Arg(int(Page::Multisamples))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridClick)
+    ->ArgName("page")
+    ->Arg(int(Page::Presets))
+    ->Arg(int(Page::Sounds))
+    ->Arg(int(Page::Multisamples))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PageChange(benchmark::State& state) {
     TForm1& f = form();
@@ -117,7 +129,8 @@ void BM_StartupToMainWindow(benchmark::State& state) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KBANK_STARTUP_PROBE", "1");
         env.insert("KBANK_LOCK_DIR", lockDir.path());
-        if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (!env.contains("QT_QPA_PLATFORM"))
+            env.insert("QT_QPA_PLATFORM", "offscreen");
         app.setProcessEnvironment(env);
         QElapsedTimer wall;
         wall.start();
@@ -127,7 +140,8 @@ void BM_StartupToMainWindow(benchmark::State& state) {
         QRegularExpressionMatch match;
         while (true) {
             output += QString::fromUtf8(app.readAllStandardError());
-            if ((match = probe.match(output)).hasMatch()) break;
+            if ((match = probe.match(output)).hasMatch())
+                break;
             if (app.state() == QProcess::NotRunning || wall.elapsed() > 60000) {
                 state.SkipWithError("no start-up line from kbank-manager");
                 return;
@@ -147,7 +161,8 @@ BENCHMARK(BM_StartupToMainWindow)->UseManualTime()->Iterations(5)->Unit(benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -37,14 +37,15 @@ int main(int argc, char* argv[]) {
 
     // The lock file records the program name, and QLockFile treats a lock whose name differs
     // from its process's executable as stale; the name must be set before the lock is taken.
-    QCoreApplication::setApplicationName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', -1));
+    QCoreApplication::setApplicationName(
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', -1));
     kb::gui::SingleInstance instance;
     if (!instance.acquired()) {
         std::fprintf(stderr, "%s\n", kb::gui::kAlreadyRunningMessage);
         if (!qEnvironmentVariableIsSet("KBANK_SECOND_START_QUIET")) {
             QApplication app(argc, argv);
-            QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromUtf8(kb::gui::kAlreadyRunningMessage),
-                            QMessageBox::Ok);
+            QMessageBox box(QMessageBox::NoIcon, QString(),
+                            QString::fromUtf8(kb::gui::kAlreadyRunningMessage), QMessageBox::Ok);
             box.exec();
         }
         return 0;
@@ -63,7 +64,8 @@ int main(int argc, char* argv[]) {
 
     if (qEnvironmentVariableIsSet("KBANK_STARTUP_PROBE")) {
         QTimer::singleShot(0, &mainWindow, [&] {
-            std::fprintf(stderr, "kbank-manager: main window shown after %lld ms, peak memory %ld kB\n",
+            std::fprintf(stderr,
+                         "kbank-manager: main window shown after %lld ms, peak memory %ld kB\n",
                          static_cast<long long>(sinceStart.elapsed()), peakResidentKilobytes());
             mainWindow.close();
         });

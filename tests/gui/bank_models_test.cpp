@@ -37,13 +37,16 @@ void BankModelsTest::modelsPassTheModelTester() {
     MultisampleGridModel multisamples(*m_bank);
     SoundListModel soundList(*m_bank);
     MultisampleListModel multisampleList(*m_bank);
-    const QList<QAbstractItemModel*> models{&presets, &sounds, &multisamples, &soundList, &multisampleList};
+    const QList<QAbstractItemModel*> models{&presets, &sounds, &multisamples, &soundList,
+                                            &multisampleList};
     for (QAbstractItemModel* model : models) {
-        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         static_cast<void>(tester);
     }
     // The tester also watches the change signals.
-    QAbstractItemModelTester tester(&sounds, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(&sounds,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_bank->soundAt(5).setName("Watched");
     sounds.refreshNames();
     sounds.refreshRow(5);
@@ -56,9 +59,17 @@ void BankModelsTest::gridShapeAndLabels_data() {
     QTest::addColumn<QString>("lastLabel");
     QTest::addColumn<QString>("header0");
     QTest::addColumn<QString>("header1");
-    QTest::newRow("presets") << "presets" << 10000 << "0000" << "9999" << "Number" << "Preset Name (32 chars)";
-    QTest::newRow("sounds") << "sounds" << 10000 << "0000" << "9999" << "Num" << "Program Name";
-    QTest::newRow("multisamples") << "multisamples" << 9999 << "MS0001" << "MS9999" << "MS Num"
+    QTest::newRow("presets") << "presets" << 10000 << "0000"
+                             << "9999"
+                             << "Number"
+                             << "Preset Name (32 chars)";
+    QTest::newRow("sounds") << "sounds" << 10000 << "0000"
+                            << "9999"
+                            << "Num"
+                            << "Program Name";
+    QTest::newRow("multisamples") << "multisamples" << 9999 << "MS0001"
+                                  << "MS9999"
+                                  << "MS Num"
                                   << "MS Name (16 chars)";
 }
 
@@ -70,9 +81,12 @@ void BankModelsTest::gridShapeAndLabels() {
     QFETCH(QString, header0);
     QFETCH(QString, header1);
     std::unique_ptr<RecordGridModel> model;
-    if (grid == "presets") model = std::make_unique<PresetGridModel>(*m_bank);
-    if (grid == "sounds") model = std::make_unique<SoundGridModel>(*m_bank, QStringList{"Num", "Program Name"});
-    if (grid == "multisamples") model = std::make_unique<MultisampleGridModel>(*m_bank);
+    if (grid == "presets")
+        model = std::make_unique<PresetGridModel>(*m_bank);
+    if (grid == "sounds")
+        model = std::make_unique<SoundGridModel>(*m_bank, QStringList{"Num", "Program Name"});
+    if (grid == "multisamples")
+        model = std::make_unique<MultisampleGridModel>(*m_bank);
     QCOMPARE(model->rowCount(), rows);
     QCOMPARE(model->columnCount(), 2);
     QCOMPARE(model->index(0, kNumberColumn).data().toString(), firstLabel);
@@ -93,7 +107,8 @@ void BankModelsTest::namesAreReadFromTheBank() {
     m_bank->soundAt(0).setName("Grand Piano");
     m_bank->multisampleAt(1).setName("Steinway D");
     m_bank->multisampleAt(9999).setName("Last One");
-    QCOMPARE(presets.index(9999, kNameColumn).data().toString(), QString("A preset name of 32 characters!!"));
+    QCOMPARE(presets.index(9999, kNameColumn).data().toString(),
+             QString("A preset name of 32 characters!!"));
     QCOMPARE(sounds.index(0, kNameColumn).data().toString(), QString("Grand Piano"));
     // Row r of the multisample grid is multisample r + 1.
     QCOMPARE(multisamples.index(0, kNameColumn).data().toString(), QString("Steinway D"));

@@ -32,13 +32,15 @@ const QString kTitleStart = "Korvalith Zavozid 3 Bank Manager - Version: 1.02 / 
 class FormUi : public kb::ui::ScriptedUi {
 public:
     FormUi()
-        : ScriptedUi([](const std::string& what) { QTest::qFail(what.c_str(), __FILE__, __LINE__); }) {}
+        : ScriptedUi(
+              [](const std::string& what) { QTest::qFail(what.c_str(), __FILE__, __LINE__); }) {}
 
     bool AskYesNo(std::string_view title, std::string_view text) override {
         if (form) {
             runningWhenAsked = form->commandRunning();
             menusEnabledWhenAsked = form->menuBar()->isEnabled();
-            if (onQuestion) onQuestion();
+            if (onQuestion)
+                onQuestion();
         }
         return ScriptedUi::AskYesNo(title, text);
     }
@@ -54,7 +56,9 @@ QString cell(const QTableView* grid, int row, int column = kb::gui::kNameColumn)
     return grid->model()->index(row, column).data().toString().trimmed();
 }
 
-void selectRow(QTableView* grid, int row) { grid->setCurrentIndex(grid->model()->index(row, kb::gui::kNameColumn)); }
+void selectRow(QTableView* grid, int row) {
+    grid->setCurrentIndex(grid->model()->index(row, kb::gui::kNameColumn));
+}
 
 }  // namespace
 
@@ -111,8 +115,9 @@ void MainFormTest::startState() {
     // Record sizes are right, so start-up shows no box.
     QVERIFY(ui.boxes().empty());
     QCOMPARE(form.currentPage(), Page::Sounds);
-    const QStringList captions{"Presets",       "Sounds",           "Multisamples",    "Sound Manager",
-                               "Drum Samples", "Drum Multisamples", "Drum Instruments"};
+    const QStringList captions{"Presets",         "Sounds",       "Multisamples",
+                               "Sound Manager",   "Drum Samples", "Drum Multisamples",
+                               "Drum Instruments"};
     QCOMPARE(form.pages()->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i) QCOMPARE(form.pages()->tabText(i), captions[i]);
     for (int row : {0, 1, 5000, 9999}) QCOMPARE(cell(form.presetGrid(), row), QString("- - -"));
@@ -242,7 +247,8 @@ void MainFormTest::titleIsSetOnEveryRefresh() {
 
 void MainFormTest::refreshGaugeStepsThrough() {
     std::vector<int> values;
-    connect(m_form->refreshGauge(), &QProgressBar::valueChanged, this, [&](int v) { values.push_back(v); });
+    connect(m_form->refreshGauge(), &QProgressBar::valueChanged, this,
+            [&](int v) { values.push_back(v); });
     m_form->Refresh(refresh::kAll);
     QCOMPARE(values, (std::vector<int>{0, 10, 30, 90}));
 }
@@ -259,7 +265,9 @@ void MainFormTest::clearAllAnsweredYesClearsBothBanks() {
     QCOMPARE(m_ui->boxes().back().title, std::string("Clear ALL"));
     QCOMPARE(m_ui->boxes().back().text, std::string("Are You Sure ?"));
     QCOMPARE(cell(m_form->presetGrid(), 17), QString("- - -"));
-    QCOMPARE(QString::fromStdString(bank::SoundNameToText(m_form->workspace().manager(), 2)).trimmed(), QString("- - -"));
+    QCOMPARE(
+        QString::fromStdString(bank::SoundNameToText(m_form->workspace().manager(), 2)).trimmed(),
+        QString("- - -"));
     QCOMPARE(m_form->windowTitle(), kTitleStart + "No loaded bank!");
 }
 
@@ -271,7 +279,8 @@ void MainFormTest::clearAllAnsweredNoChangesNothing() {
     m_ui->no();
     QVERIFY(!m_form->clearAll());
     QCOMPARE(cell(m_form->presetGrid(), 17), QString("Still Here"));
-    QCOMPARE(QString::fromStdString(bank::SoundNameToText(m_form->workspace().manager(), 2)), QString("Manager Sound"));
+    QCOMPARE(QString::fromStdString(bank::SoundNameToText(m_form->workspace().manager(), 2)),
+             QString("Manager Sound"));
     QCOMPARE(m_form->windowTitle(), kTitleStart + "Live.KBS");
 }
 
@@ -310,7 +319,8 @@ void MainFormTest::openScriptShowsItsNamesAndTitle() {
     QCOMPARE(cell(m_form->presetGrid(), 9999), QString("Last Preset"));
     QCOMPARE(cell(m_form->soundGrid(), 12), QString("Warm Pad"));
     QCOMPARE(cell(m_form->multisampleGrid(), 9998), QString("Last Multisample"));
-    QCOMPARE(m_form->upperSoundList(0)->model()->index(12, 0).data().toString(), QString("0012 Warm Pad"));
+    QCOMPARE(m_form->upperSoundList(0)->model()->index(12, 0).data().toString(),
+             QString("0012 Warm Pad"));
     QVERIFY(!m_ui->messages().empty());
     QCOMPARE(m_ui->messages().back(), std::string("Info|Script loading OK!"));
 
@@ -335,7 +345,8 @@ void MainFormTest::clearBankManagerEmptiesTheManagerGrids() {
     QCOMPARE(cell(m_form->managerPresetGrid(), 5), QString("Manager Preset"));
     QAction* clear = nullptr;
     for (QAction* a : m_form->managerPopupMenu()->actions()) {
-        if (a->text() == "Clear Bank Manager") clear = a;
+        if (a->text() == "Clear Bank Manager")
+            clear = a;
     }
     QVERIFY(clear && clear->isEnabled());
     clear->trigger();
@@ -364,7 +375,8 @@ void MainFormTest::uppersShowAndWriteTheCurrentPreset() {
     QVERIFY(!working.presetAt(3).upper(1).isOn());
     QCOMPARE(int(working.presetAt(3).upper(2).soundNumber()), 77);
     // Another preset's uppers are untouched.
-    QCOMPARE(int(working.presetAt(4).upper(2).soundNumber()), int(working.presetAt(5).upper(2).soundNumber()));
+    QCOMPARE(int(working.presetAt(4).upper(2).soundNumber()),
+             int(working.presetAt(5).upper(2).soundNumber()));
 }
 
 void MainFormTest::soundControlsShowAndWriteTheCurrentSound() {
@@ -419,21 +431,21 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
 
     QStringList fileItems;
     for (QAction* a : m_form->menuBar()->actions().first()->menu()->actions()) {
-        if (!a->isSeparator()) fileItems << a->text();
+        if (!a->isSeparator())
+            fileItems << a->text();
     }
-    QCOMPARE(fileItems, (QStringList{"Clear ALL...",
-                                     "Open Zavozid 3 Script File...",
-                                     "Save Zavozid 3 Script File...",
-                                     "Read Current Program Parameters from file...",
-                                     "Save Current Program Parameters to file...",
-                                     "Read System /Global/ Settings from file...",
-                                     "Save System /Global/ Settings to file...",
-                                     "Read Parameters ONLY - From Sampler Bank File Version 1,2,3...",
-                                     "Open Zavozid 3  Bank File...",
-                                     "Save Zavozid 3 Bank File - Version 5 (split to 4GB toms)...",
-                                     "Export All Presets/Sounds/Multisamples Names to Text File...",
-                                     "Export ALL Samples From Loaded Bank File...",
-                                     "Exit"}));
+    QCOMPARE(fileItems,
+             (QStringList{"Clear ALL...", "Open Zavozid 3 Script File...",
+                          "Save Zavozid 3 Script File...",
+                          "Read Current Program Parameters from file...",
+                          "Save Current Program Parameters to file...",
+                          "Read System /Global/ Settings from file...",
+                          "Save System /Global/ Settings to file...",
+                          "Read Parameters ONLY - From Sampler Bank File Version 1,2,3...",
+                          "Open Zavozid 3  Bank File...",
+                          "Save Zavozid 3 Bank File - Version 5 (split to 4GB toms)...",
+                          "Export All Presets/Sounds/Multisamples Names to Text File...",
+                          "Export ALL Samples From Loaded Bank File...", "Exit"}));
 
     const QStringList enabled{"Clear ALL...",
                               "Open Zavozid 3 Script File...",
@@ -447,7 +459,8 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
     QStringList foundEnabled;
     for (const QMenu* menu : m_form->findChildren<QMenu*>()) {
         for (QAction* a : menu->actions()) {
-            if (!a->isSeparator() && !a->menu() && a->isEnabled()) foundEnabled << a->text();
+            if (!a->isSeparator() && !a->menu() && a->isEnabled())
+                foundEnabled << a->text();
         }
     }
     foundEnabled.sort();
@@ -455,10 +468,11 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
     expected.sort();
     QCOMPARE(foundEnabled, expected);
 
-    for (const char* caption : {"Check for doubled char \"\\\\\" in file path", "Reform loaded script file to bank file",
-                                "+/- 100 samples  /  -50.3dB...", "+/-  10  samples  /  -70.3dB...",
-                                "DEFAULT WAVE OUT DEVICE", "Open Zavozid 3 Script File in BANK Manager...",
-                                "Remove Selected Program", "What is size of this multisample ?"}) {
+    for (const char* caption :
+         {"Check for doubled char \"\\\\\" in file path", "Reform loaded script file to bank file",
+          "+/- 100 samples  /  -50.3dB...", "+/-  10  samples  /  -70.3dB...",
+          "DEFAULT WAVE OUT DEVICE", "Open Zavozid 3 Script File in BANK Manager...",
+          "Remove Selected Program", "What is size of this multisample ?"}) {
         QVERIFY2(m_form->findAction(caption), caption);
     }
     QVERIFY(m_form->findAction("DEFAULT WAVE OUT DEVICE")->isChecked());
@@ -470,7 +484,8 @@ void MainFormTest::calculateBankSizeShowsTheEstimate() {
     QVERIFY(!boxes.empty());
     QCOMPARE(boxes.back().title, std::string("Sample Editor"));
     // A cleared bank: 296,089,600 + 512 + 8,209,376 + 512 bytes.
-    QVERIFY2(boxes.back().text.find("304 300 000 bytes") != std::string::npos, boxes.back().text.c_str());
+    QVERIFY2(boxes.back().text.find("304 300 000 bytes") != std::string::npos,
+             boxes.back().text.c_str());
 }
 
 QTEST_MAIN(MainFormTest)

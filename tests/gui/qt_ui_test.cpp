@@ -6,15 +6,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "app/qt_ui.h"
 #include "assistants/progress_form.h"
 #include "assistants/report_form.h"
+#include "assistants/start_screen.h"
 #include "editor/file_filter.h"
 
 using kb::gui::QtUi;
@@ -25,13 +26,16 @@ namespace {
 
 QMessageBox* openMessageBox() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
     }
     return nullptr;
 }
 
 // Runs `act` once the modal loop that the next call starts is running.
-void whenModalRuns(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
+void whenModalRuns(std::function<void()> act) {
+    QTimer::singleShot(0, std::move(act));
+}
 
 }  // namespace
 
@@ -55,6 +59,7 @@ private slots:
     void reportLeftHiddenByACallerIsReplaced();
     void fileFilterTakesBothSpellings_data();
     void fileFilterTakesBothSpellings();
+    void startScreenShowsUntilClosedOrClicked();
 };
 
 void QtUiTest::progressGaugeColourByKind_data() {
@@ -238,7 +243,8 @@ void QtUiTest::reportOf32768LinesIsCompleteAndUnwrapped() {
     int blocks = 0;
     QString last, title;
     QSize size;
-    bool wraps = true, horizontalBar = false, verticalBar = false, readOnly = false, progressOpen = true;
+    bool wraps = true, horizontalBar = false, verticalBar = false, readOnly = false,
+         progressOpen = true;
     whenModalRuns([&] {
         TFormReport* report = ui.reportWindow();
         QVERIFY(report && report->isVisible());
@@ -309,16 +315,44 @@ void QtUiTest::fileFilterTakesBothSpellings_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("script") << "Korvalith Zavozid 3 SCRIPT file (*.kbs)|*.KBS"
                             << "Korvalith Zavozid 3 SCRIPT file (*.kbs *.KBS)";
-    QTest::newRow("same spelling once") << "Bank (*.kbb)|*.kbb" << "Bank (*.kbb)";
-    QTest::newRow("two pairs") << "Bank (*.kbb)|*.KBB|All files (*.*)|*.*" << "Bank (*.kbb *.KBB);;All files (*.*)";
-    QTest::newRow("pattern list") << "Wave (*.wav)|*.WAV;*.Wav" << "Wave (*.wav *.WAV *.Wav)";
-    QTest::newRow("no parentheses") << "Bank|*.KBB" << "Bank (*.KBB)";
+    QTest::newRow("same spelling once") << "Bank (*.kbb)|*.kbb"
+                                        << "Bank (*.kbb)";
+    QTest::newRow("two pairs") << "Bank (*.kbb)|*.KBB|All files (*.*)|*.*"
+                               << "Bank (*.kbb *.KBB);;All files (*.*)";
+    QTest::newRow("pattern list") << "Wave (*.wav)|*.WAV;*.Wav"
+                                  << "Wave (*.wav *.WAV *.Wav)";
+    QTest::newRow("no parentheses") << "Bank|*.KBB"
+                                    << "Bank (*.KBB)";
 }
 
 void QtUiTest::fileFilterTakesBothSpellings() {
     QFETCH(QString, given);
     QFETCH(QString, expected);
     QCOMPARE(kb::gui::QtFileFilter(given.toStdString()), expected);
+}
+
+void QtUiTest::startScreenShowsUntilClosedOrClicked() {
+    using namespace kb::gui;
+    StartScreenPercent(50);  // none open: ignored
+    StartScreenShow();
+    TStartScreen* screen = StartScreen();
+    QVERIFY(screen && screen->isVisible());
+    StartScreenShow();  // one at a time
+    QCOMPARE(StartScreen(), screen);
+    QCOMPARE(screen->size(), QSize(311, 285));
+    QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(screen->windowFlags() & Qt::WindowStaysOnTopHint);
+    StartScreenPercent(40);
+    QCOMPARE(screen->percent(), 40);
+    StartScreenPercent(140);
+    QCOMPARE(screen->percent(), 100);
+    StartScreenClose();
+    QVERIFY(!StartScreen());
+    StartScreenClose();
+
+    StartScreenShow();
+    QTest::mouseClick(StartScreen(), Qt::LeftButton);
+    QVERIFY(!StartScreen());
 }
 
 QTEST_MAIN(QtUiTest)

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 
+#include "assistants/start_screen.h"
 #include "bank/script_file.h"
 #include "editor/main_form.h"
 #include "ui/scripted_ui.h"
@@ -20,14 +21,16 @@ namespace {
 // A bank with names on the first records of every kind, some uppers and zones in use.
 void fill(bank::Bank& b) {
     bank::ClearBank(b);
-    const char* instruments[] = {"Grand Piano", "Strings", "Brass Section", "Choir Aahs", "Nylon Guitar",
-                                 "Warm Pad",    "Organ 1", "Flute",         "Bass Finger", "Bells"};
+    const char* instruments[] = {"Grand Piano",  "Strings",  "Brass Section", "Choir Aahs",
+                                 "Nylon Guitar", "Warm Pad", "Organ 1",       "Flute",
+                                 "Bass Finger",  "Bells"};
     for (size_t i = 0; i < 400; ++i) {
         const std::string base = instruments[i % std::size(instruments)];
         b.presetAt(i).setName("Preset " + std::to_string(i) + " " + base + " Layer");
         b.soundAt(i).setName((base + " " + std::to_string(i)).substr(0, 16));
         b.multisampleAt(i + 1).setName((base + " MS" + std::to_string(i + 1)).substr(0, 16));
-        b.multisampleAt(i + 1).setComment("Recorded at 48 kHz, " + std::to_string(i % 7 + 1) + " velocity layers");
+        b.multisampleAt(i + 1).setComment("Recorded at 48 kHz, " + std::to_string(i % 7 + 1) +
+                                          " velocity layers");
         b.soundAt(i).setInGroup(bank::SoundGroup(i % 20), true);
         b.soundAt(i).setOscillatorMode(uint8_t(i % 29));
         for (size_t z = 0; z < 4; ++z) b.soundAt(i).zone(z).setMultisample(uint16_t(i + 1 + z));
@@ -83,6 +86,10 @@ void ScreenshotTest::grabMainWindow() {
     grab("main_window_multisamples.png");
     form.showPage(Page::SoundManager);
     grab("main_window_sound_manager.png");
+
+    kb::gui::TStartScreen start;
+    start.setPercent(40);
+    QVERIFY(start.grab().save(QDir(KBANK_SCREENSHOT_DIR).filePath("start_screen.png")));
 }
 
 QTEST_MAIN(ScreenshotTest)

@@ -27,7 +27,8 @@ private:
 void SingleInstanceTest::secondStartIsRefusedAndLeavesTheFirstRunning() {
     QTemporaryDir lockDir;
     QVERIFY(lockDir.isValid());
-    const QString lockFile = QDir(lockDir.path()).filePath(QString(kb::gui::kSingleInstanceLockName) + ".lock");
+    const QString lockFile =
+        QDir(lockDir.path()).filePath(QString(kb::gui::kSingleInstanceLockName) + ".lock");
 
     QProcess first;
     first.setProcessEnvironment(environment(lockDir.path()));
@@ -41,8 +42,9 @@ void SingleInstanceTest::secondStartIsRefusedAndLeavesTheFirstRunning() {
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(second.readAllStandardError()).trimmed(),
-             QString("Another copy of \"Korvalith Avrel VOXA Zavozid 3 Bank Manager\" alredy running!"));
+    QCOMPARE(
+        QString::fromUtf8(second.readAllStandardError()).trimmed(),
+        QString("Another copy of \"Korvalith Avrel VOXA Zavozid 3 Bank Manager\" alredy running!"));
 
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
@@ -67,7 +69,8 @@ void SingleInstanceTest::lockOfADeadProcessIsTakenOver() {
     crashed.setProcessEnvironment(environment(lockDir.path()));
     crashed.start(KBANK_MANAGER_PATH);
     QVERIFY(crashed.waitForStarted(10000));
-    const QString lockFile = QDir(lockDir.path()).filePath(QString(kb::gui::kSingleInstanceLockName) + ".lock");
+    const QString lockFile =
+        QDir(lockDir.path()).filePath(QString(kb::gui::kSingleInstanceLockName) + ".lock");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile), 20000);
     crashed.kill();  // no clean-up: the lock file stays behind
     QVERIFY(crashed.waitForFinished(10000));

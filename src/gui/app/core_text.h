@@ -12,13 +12,17 @@ namespace kb::gui {
 QString FromCore(std::string_view text);
 
 // A path for the core: UTF-8, as the file system takes it.
-inline std::string ToCorePath(const QString& path) { return path.toStdString(); }
+inline std::string ToCorePath(const QString& path) {
+    return path.toStdString();
+}
 
 // Record names and comments are single-byte fields; they are read and written as Latin-1,
 // and characters outside it become '?'.
 inline QString FromRecordText(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
-inline std::string ToRecordText(const QString& text) { return text.toLatin1().toStdString(); }
+inline std::string ToRecordText(const QString& text) {
+    return text.toLatin1().toStdString();
+}
 
 }  // namespace kb::gui

@@ -17,9 +17,12 @@ constexpr int kEventPumpIntervalMs = 10;
 
 QMessageBox::Icon iconFor(ui::Severity severity) {
     switch (severity) {
-        case ui::Severity::Warning: return QMessageBox::Warning;
-        case ui::Severity::Error: return QMessageBox::Critical;
-        case ui::Severity::Info: break;
+        case ui::Severity::Warning:
+            return QMessageBox::Warning;
+        case ui::Severity::Error:
+            return QMessageBox::Critical;
+        case ui::Severity::Info:
+            break;
     }
     return QMessageBox::Information;
 }
@@ -48,40 +51,49 @@ bool QtUi::AskYesNo(std::string_view title, std::string_view text) {
 ui::Answer QtUi::AskYesNoCancel(std::string_view title, std::string_view text) {
     switch (ask(m_parentWindow, title, text,
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-        case QMessageBox::Yes: return ui::Answer::Yes;
-        case QMessageBox::No: return ui::Answer::No;
-        default: return ui::Answer::Cancel;
+        case QMessageBox::Yes:
+            return ui::Answer::Yes;
+        case QMessageBox::No:
+            return ui::Answer::No;
+        default:
+            return ui::Answer::Cancel;
     }
 }
 
 void QtUi::ProgressOpen(char kind, bool* cancelFlag) {
-    if (m_progress) return;
+    if (m_progress)
+        return;
     m_progress = std::make_unique<TProgressForm>(kind, cancelFlag);
     m_progress->show();
     m_progress->repaint();
 }
 
 void QtUi::ProgressText(std::string_view text) {
-    if (m_progress) m_progress->setUpperText(FromCore(text));
+    if (m_progress)
+        m_progress->setUpperText(FromCore(text));
 }
 
 void QtUi::ProgressDetail(std::string_view text) {
-    if (m_progress) m_progress->setLowerText(FromCore(text));
+    if (m_progress)
+        m_progress->setLowerText(FromCore(text));
 }
 
 void QtUi::ProgressPercent(int percent) {
     m_lastPercent = percent;
-    if (m_progress) m_progress->setPercent(percent);
+    if (m_progress)
+        m_progress->setPercent(percent);
 }
 
 void QtUi::ProgressClose() {
-    if (!m_progress) return;
+    if (!m_progress)
+        return;
     m_progress->hide();
     m_progress.reset();
 }
 
 void QtUi::ShowReport(std::string_view title, const std::vector<std::string>& lines) {
-    if (m_report && m_report->isVisible()) return;
+    if (m_report && m_report->isVisible())
+        return;
     // A window left hidden by a caller that did not close it is replaced, so that one missing
     // CloseReport cannot silence every later report.
     m_report.reset();
@@ -99,13 +111,15 @@ void QtUi::ShowReport(std::string_view title, const std::vector<std::string>& li
 }
 
 void QtUi::CloseReport() {
-    if (!m_report) return;
+    if (!m_report)
+        return;
     m_report->hide();
     m_report.reset();
 }
 
 void QtUi::ProcessEvents() {
-    if (m_lastEventPump.isValid() && m_lastEventPump.elapsed() < kEventPumpIntervalMs) return;
+    if (m_lastEventPump.isValid() && m_lastEventPump.elapsed() < kEventPumpIntervalMs)
+        return;
     QCoreApplication::processEvents();
     m_lastEventPump.start();
 }

@@ -7,9 +7,11 @@ namespace kb::gui {
 
 QString SingleInstanceLockFolder() {
     const QString fromEnv = qEnvironmentVariable("KBANK_LOCK_DIR");
-    if (!fromEnv.isEmpty()) return fromEnv;
+    if (!fromEnv.isEmpty())
+        return fromEnv;
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty()) return runtime;
+    if (!runtime.isEmpty())
+        return runtime;
     return QDir::tempPath();
 }
 
@@ -23,7 +25,8 @@ SingleInstance::SingleInstance(const QString& folder)
 }
 
 SingleInstance::~SingleInstance() {
-    if (m_acquired) m_lock->unlock();
+    if (m_acquired)
+        m_lock->unlock();
 }
 
 }  // namespace kb::gui

@@ -17,15 +17,18 @@ constexpr int kMargin = 8;
 
 QColor TProgressForm::gaugeColorForKind(char kind) {
     switch (kind) {
-        case 'r': return QColor(0, 255, 255);
-        case 'w': return QColor(255, 0, 0);
-        default: return QColor(0, 255, 0);
+        case 'r':
+            return QColor(0, 255, 255);
+        case 'w':
+            return QColor(255, 0, 0);
+        default:
+            return QColor(0, 255, 0);
     }
 }
 
 TProgressForm::TProgressForm(char kind, bool* cancelFlag, QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint),
       m_gaugeColor(gaugeColorForKind(kind)),
       m_cancelFlag(cancelFlag) {
     setObjectName("TProgressForm");
@@ -43,9 +46,10 @@ TProgressForm::TProgressForm(char kind, bool* cancelFlag, QWidget* parent)
     m_gauge->setValue(0);
     m_gauge->setTextVisible(false);
     m_gauge->setGeometry(kMargin, 25, innerWidth, 18);
-    m_gauge->setStyleSheet(QString("QProgressBar { border: 1px solid #808080; background: #ffffff; }"
-                                   "QProgressBar::chunk { background-color: %1; }")
-                               .arg(m_gaugeColor.name()));
+    m_gauge->setStyleSheet(
+        QString("QProgressBar { border: 1px solid #808080; background: #ffffff; }"
+                "QProgressBar::chunk { background-color: %1; }")
+            .arg(m_gaugeColor.name()));
 
     m_lower = new QLabel(this);
     m_lower->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -55,7 +59,8 @@ TProgressForm::TProgressForm(char kind, bool* cancelFlag, QWidget* parent)
     m_cancel->setGeometry((kClientWidth - 80) / 2, 67, 80, 26);
     m_cancel->setVisible(cancelFlag != nullptr);
     connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (m_cancelFlag) *m_cancelFlag = true;
+        if (m_cancelFlag)
+            *m_cancelFlag = true;
     });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -65,7 +70,8 @@ TProgressForm::TProgressForm(char kind, bool* cancelFlag, QWidget* parent)
 }
 
 void TProgressForm::repaintSoon(QWidget* what) {
-    if (!isVisible()) return;
+    if (!isVisible())
+        return;
     if (m_lastRepaint.elapsed() >= kRepaintIntervalMs) {
         what->repaint();
         m_lastRepaint.restart();
@@ -86,13 +92,20 @@ void TProgressForm::setLowerText(const QString& text) {
 
 void TProgressForm::setPercent(int percent) {
     const int clamped = std::clamp(percent, 0, 100);
-    if (clamped == m_gauge->value()) return;
+    if (clamped == m_gauge->value())
+        return;
     m_gauge->setValue(clamped);
     repaintSoon(m_gauge);
 }
 
-QString TProgressForm::upperText() const { return m_upper->text(); }
-QString TProgressForm::lowerText() const { return m_lower->text(); }
-int TProgressForm::percent() const { return m_gauge->value(); }
+QString TProgressForm::upperText() const {
+    return m_upper->text();
+}
+QString TProgressForm::lowerText() const {
+    return m_lower->text();
+}
+int TProgressForm::percent() const {
+    return m_gauge->value();
+}
 
 }  // namespace kb::gui

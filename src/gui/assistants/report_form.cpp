@@ -24,7 +24,8 @@ void TFormReport::setLines(const std::vector<std::string>& lines) {
     std::string joined;
     joined.reserve(bytes);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (i != 0) joined += '\n';
+        if (i != 0)
+            joined += '\n';
         joined += lines[i];
     }
     m_text->setPlainText(QString::fromUtf8(joined));

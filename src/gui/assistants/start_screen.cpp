@@ -59,7 +59,8 @@ void drawPicture(QPainter& p, const QRect& area) {
     static constexpr bool kHasBlackAfter[7] = {true, true, false, true, true, true, false};
     p.setBrush(QColor(20, 20, 24));
     for (int k = 0; k < whiteKeys - 1; ++k) {
-        if (!kHasBlackAfter[k % 7]) continue;
+        if (!kHasBlackAfter[k % 7])
+            continue;
         p.drawRect(QRectF(area.left() + 10 + (k + 0.68) * keyWidth, keysTop, keyWidth * 0.64,
                           keysHeight * 0.6));
     }
@@ -79,7 +80,8 @@ TStartScreen::TStartScreen(QWidget* parent)
 
 void TStartScreen::setPercent(int percent) {
     m_percent = std::clamp(percent, 0, 100);
-    if (isVisible()) repaint();
+    if (isVisible())
+        repaint();
 }
 
 void TStartScreen::paintEvent(QPaintEvent*) {
@@ -93,8 +95,8 @@ void TStartScreen::paintEvent(QPaintEvent*) {
     p.setPen(QColor(235, 240, 255));
     p.drawText(QRect(0, 20, width(), 30), Qt::AlignCenter, "Korvalith Avrel VOXA Zavozid 3");
 
-    const QRect gauge(kGaugeMargin, height() - kGaugeMargin - kGaugeHeight, width() - 2 * kGaugeMargin,
-                      kGaugeHeight);
+    const QRect gauge(kGaugeMargin, height() - kGaugeMargin - kGaugeHeight,
+                      width() - 2 * kGaugeMargin, kGaugeHeight);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QColor(70, 80, 110));
     p.setBrush(kGaugeDark);
@@ -103,10 +105,13 @@ void TStartScreen::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(gauge.left() + 1, gauge.top() + 1, filled, gauge.height() - 2), kGaugeBlue);
 }
 
-void TStartScreen::mousePressEvent(QMouseEvent*) { StartScreenClose(); }
+void TStartScreen::mousePressEvent(QMouseEvent*) {
+    StartScreenClose();
+}
 
 void StartScreenShow() {
-    if (g_startScreen) return;
+    if (g_startScreen)
+        return;
     g_startScreen = new TStartScreen;
     g_startScreen->show();
     g_startScreen->repaint();
@@ -114,18 +119,22 @@ void StartScreenShow() {
 }
 
 void StartScreenPercent(int percent) {
-    if (!g_startScreen) return;
+    if (!g_startScreen)
+        return;
     g_startScreen->setPercent(percent);
 }
 
 void StartScreenClose() {
-    if (!g_startScreen) return;
+    if (!g_startScreen)
+        return;
     TStartScreen* screen = g_startScreen;
     g_startScreen = nullptr;
     screen->hide();
     screen->deleteLater();
 }
 
-TStartScreen* StartScreen() { return g_startScreen; }
+TStartScreen* StartScreen() {
+    return g_startScreen;
+}
 
 }  // namespace kb::gui

@@ -12,7 +12,8 @@ int RecordGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
     if (role == Qt::DisplayRole) {
         return index.column() == kNumberColumn ? label(index.row()) : name(index.row());
     }
@@ -20,19 +21,23 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return section < m_headers.size() ? m_headers[section] : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section < m_headers.size() ? m_headers[section] : QVariant();
     return label(section);
 }
 
 void RecordGridModel::refreshNames() {
     ++m_refreshCount;
-    if (rowCount() == 0) return;
+    if (rowCount() == 0)
+        return;
     emit dataChanged(index(0, kNameColumn), index(rowCount() - 1, kNameColumn), {Qt::DisplayRole});
 }
 
 void RecordGridModel::refreshRow(int row) {
-    if (row < 0 || row >= rowCount()) return;
+    if (row < 0 || row >= rowCount())
+        return;
     emit dataChanged(index(row, kNameColumn), index(row, kNameColumn), {Qt::DisplayRole});
 }
 
@@ -43,9 +48,13 @@ int PresetGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(bank::kPresetCount);
 }
 
-QString PresetGridModel::label(int row) const { return QString::asprintf("%04u", unsigned(row)); }
+QString PresetGridModel::label(int row) const {
+    return QString::asprintf("%04u", unsigned(row));
+}
 
-QString PresetGridModel::name(int row) const { return FromRecordText(bank().presetAt(size_t(row)).name()); }
+QString PresetGridModel::name(int row) const {
+    return FromRecordText(bank().presetAt(size_t(row)).name());
+}
 
 SoundGridModel::SoundGridModel(const bank::Bank& bank, QStringList headers, QObject* parent)
     : RecordGridModel(bank, std::move(headers), parent) {}
@@ -54,9 +63,13 @@ int SoundGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(bank::kSoundCount);
 }
 
-QString SoundGridModel::label(int row) const { return QString::asprintf("%04u", unsigned(row)); }
+QString SoundGridModel::label(int row) const {
+    return QString::asprintf("%04u", unsigned(row));
+}
 
-QString SoundGridModel::name(int row) const { return FromRecordText(bank::SoundNameToText(bank(), size_t(row))); }
+QString SoundGridModel::name(int row) const {
+    return FromRecordText(bank::SoundNameToText(bank(), size_t(row)));
+}
 
 MultisampleGridModel::MultisampleGridModel(const bank::Bank& bank, QObject* parent)
     : RecordGridModel(bank, {"MS Num", "MS Name (16 chars)"}, parent) {}
@@ -65,7 +78,9 @@ int MultisampleGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(bank::kMultisampleCount) - 1;
 }
 
-QString MultisampleGridModel::label(int row) const { return QString::asprintf("MS%04d", recordForRow(row)); }
+QString MultisampleGridModel::label(int row) const {
+    return QString::asprintf("MS%04d", recordForRow(row));
+}
 
 QString MultisampleGridModel::name(int row) const {
     return FromRecordText(bank::MultisampleNameToText(bank(), size_t(recordForRow(row))));
@@ -75,13 +90,15 @@ RecordListModel::RecordListModel(const bank::Bank& bank, QObject* parent)
     : QAbstractListModel(parent), m_bank(bank) {}
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) return {};
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
+        return {};
     return text(index.row());
 }
 
 void RecordListModel::refreshNames() {
     ++m_refreshCount;
-    if (rowCount() == 0) return;
+    if (rowCount() == 0)
+        return;
     emit dataChanged(index(0), index(rowCount() - 1), {Qt::DisplayRole});
 }
 
@@ -90,7 +107,8 @@ int SoundListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QString SoundListModel::text(int row) const {
-    return QString::asprintf("%04d ", row) + FromRecordText(bank::SoundNameToText(bank(), size_t(row)));
+    return QString::asprintf("%04d ", row) +
+           FromRecordText(bank::SoundNameToText(bank(), size_t(row)));
 }
 
 int MultisampleListModel::rowCount(const QModelIndex& parent) const {
@@ -98,8 +116,10 @@ int MultisampleListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QString MultisampleListModel::text(int row) const {
-    if (row == 0) return QStringLiteral("No Multisample");
-    return QString::asprintf("MS%04d ", row) + FromRecordText(bank::MultisampleNameToText(bank(), size_t(row)));
+    if (row == 0)
+        return QStringLiteral("No Multisample");
+    return QString::asprintf("MS%04d ", row) +
+           FromRecordText(bank::MultisampleNameToText(bank(), size_t(row)));
 }
 
 }  // namespace kb::gui

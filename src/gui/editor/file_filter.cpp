@@ -9,14 +9,16 @@ namespace {
 
 void addPatterns(QStringList& patterns, const QString& text) {
     for (const QString& pattern : text.split(QRegularExpression("[;\\s]+"), Qt::SkipEmptyParts)) {
-        if (!patterns.contains(pattern)) patterns.append(pattern);
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
     }
 }
 
 }  // namespace
 
 QString QtFileFilter(std::string_view filter) {
-    const QStringList fields = QString::fromUtf8(filter.data(), qsizetype(filter.size())).split('|');
+    const QStringList fields =
+        QString::fromUtf8(filter.data(), qsizetype(filter.size())).split('|');
     QStringList filters;
     for (qsizetype i = 0; i < fields.size(); i += 2) {
         QString description = fields[i].trimmed();
@@ -27,9 +29,11 @@ QString QtFileFilter(std::string_view filter) {
             addPatterns(patterns, description.mid(open + 1, close - open - 1));
             description = description.left(open).trimmed();
         }
-        if (i + 1 < fields.size()) addPatterns(patterns, fields[i + 1]);
-        filters.append(patterns.isEmpty() ? description
-                                          : QString("%1 (%2)").arg(description, patterns.join(' ')));
+        if (i + 1 < fields.size())
+            addPatterns(patterns, fields[i + 1]);
+        filters.append(patterns.isEmpty()
+                           ? description
+                           : QString("%1 (%2)").arg(description, patterns.join(' ')));
     }
     return filters.join(";;");
 }

@@ -1,6 +1,7 @@
 #include "editor/main_form.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -57,7 +58,8 @@ int currentRow(const QTableView* grid) {
 }
 
 void moveToRow(QTableView* grid, int row) {
-    if (currentRow(grid) == row && grid->currentIndex().isValid()) return;
+    if (currentRow(grid) == row && grid->currentIndex().isValid())
+        return;
     grid->setCurrentIndex(grid->model()->index(row, kNameColumn));
 }
 
@@ -67,13 +69,15 @@ QComboBox* createRecordList(QAbstractItemModel* model) {
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->setMinimumContentsLength(kListMinimumCharacters);
     list->setMaxVisibleItems(kListVisibleItems);
-    if (auto* view = qobject_cast<QListView*>(list->view())) view->setUniformItemSizes(true);
+    if (auto* view = qobject_cast<QListView*>(list->view()))
+        view->setUniformItemSizes(true);
     list->setModel(model);
     return list;
 }
 
 QLabel* createCaption(const QString& text) {
     auto* caption = new QLabel(text);
+    caption->setTextFormat(Qt::PlainText);  // "<<  COPY  <<" is no markup
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
@@ -91,7 +95,8 @@ QPushButton* createDisabledButton(const QString& caption) {
 TForm1::TForm1(ui::Ui& ui, StartProgress startProgress, QWidget* parent)
     : QMainWindow(parent), m_ui(ui) {
     const auto progress = [&](int percent) {
-        if (startProgress) startProgress(percent);
+        if (startProgress)
+            startProgress(percent);
     };
     setObjectName("TForm1");
 
@@ -147,11 +152,20 @@ TForm1::TForm1(ui::Ui& ui, StartProgress startProgress, QWidget* parent)
         m_pages->setCurrentIndex(int(Page::Sounds));
     }
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
-        if (m_updatingControls == 0) Refresh(refresh::kAll);
+        if (m_updatingControls == 0)
+            Refresh(refresh::kAll);
     });
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (m_commandRunning) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
 
 QTableView* TForm1::createGrid(RecordGridModel* model) {
     auto* grid = new QTableView;
@@ -192,7 +206,8 @@ QWidget* TForm1::createPresetsPage() {
         upperLayout->addWidget(m_upperOn[n], int(n), 0);
         upperLayout->addWidget(m_upperSound[n], int(n), 1);
         connect(m_upperOn[n], &QCheckBox::toggled, this, [this, n] { onUpperChanged(n); });
-        connect(m_upperSound[n], &QComboBox::currentIndexChanged, this, [this, n] { onUpperChanged(n); });
+        connect(m_upperSound[n], &QComboBox::currentIndexChanged, this,
+                [this, n] { onUpperChanged(n); });
     }
     upperLayout->setRowStretch(int(bank::kUppersPerPreset), 1);
     layout->addWidget(uppers, 2);
@@ -236,7 +251,8 @@ QWidget* TForm1::createSoundsPage() {
         m_zoneMultisample[z] = createRecordList(m_multisampleListModel);
         m_zoneMultisample[z]->setAutoFillBackground(true);
         zoneLayout->addWidget(m_zoneMultisample[z], int(z) + 1, 1);
-        connect(m_zoneMultisample[z], &QComboBox::currentIndexChanged, this, [this] { onZoneListChanged(); });
+        connect(m_zoneMultisample[z], &QComboBox::currentIndexChanged, this,
+                [this] { onZoneListChanged(); });
     }
     zoneLayout->setRowStretch(int(bank::kZonesPerSound) + 1, 1);
     parametersLayout->addWidget(zones, 3);
@@ -245,9 +261,11 @@ QWidget* TForm1::createSoundsPage() {
     auto* oscillator = new QGroupBox("Oscilator Setup");
     auto* oscillatorLayout = new QVBoxLayout(oscillator);
     m_oscillatorMode = new QComboBox;
-    for (std::string_view mode : bank::kOscillatorModeNames) m_oscillatorMode->addItem(FromRecordText(mode));
+    for (std::string_view mode : bank::kOscillatorModeNames)
+        m_oscillatorMode->addItem(FromRecordText(mode));
     oscillatorLayout->addWidget(m_oscillatorMode);
-    connect(m_oscillatorMode, &QComboBox::currentIndexChanged, this, [this](int mode) { onOscillatorModeChanged(mode); });
+    connect(m_oscillatorMode, &QComboBox::currentIndexChanged, this,
+            [this](int mode) { onOscillatorModeChanged(mode); });
     right->addWidget(oscillator);
 
     auto* groups = new QGroupBox("Sound Group Assignment");
@@ -255,11 +273,14 @@ QWidget* TForm1::createSoundsPage() {
     constexpr int kGroupColumns = 2;
     for (size_t bit = 0; bit < bank::kSoundGroupCount; ++bit) {
         m_soundGroup[bit] = new QCheckBox(FromRecordText(bank::kSoundGroupCaptions[bit]));
-        groupLayout->addWidget(m_soundGroup[bit], int(bit) / kGroupColumns, int(bit) % kGroupColumns);
-        connect(m_soundGroup[bit], &QCheckBox::toggled, this, [this, bit](bool on) { onSoundGroupChanged(bit, on); });
+        groupLayout->addWidget(m_soundGroup[bit], int(bit) / kGroupColumns,
+                               int(bit) % kGroupColumns);
+        connect(m_soundGroup[bit], &QCheckBox::toggled, this,
+                [this, bit](bool on) { onSoundGroupChanged(bit, on); });
     }
     auto* clearGroups = new QPushButton("Clear All Groups");
-    groupLayout->addWidget(clearGroups, int(bank::kSoundGroupCount) / kGroupColumns + 1, 0, 1, kGroupColumns);
+    groupLayout->addWidget(clearGroups, int(bank::kSoundGroupCount) / kGroupColumns + 1, 0, 1,
+                           kGroupColumns);
     connect(clearGroups, &QPushButton::clicked, this, [this] {
         m_workspace->working().soundAt(size_t(m_currentSound)).setGroups(0);
         Refresh(refresh::kAll);
@@ -290,7 +311,8 @@ QWidget* TForm1::createMultisamplesPage() {
     inner->addTab(plot, "Current WAV file Plot/Player");
     m_multisampleComment = new QPlainTextEdit;
     connect(m_multisampleComment, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_updatingControls != 0) return;
+        if (m_updatingControls != 0)
+            return;
         m_workspace->working()
             .multisampleAt(size_t(m_currentMultisample))
             .setComment(ToRecordText(m_multisampleComment->toPlainText()));
@@ -341,9 +363,11 @@ QWidget* TForm1::createPlaceholderPage(const QString& name) {
 
 void TForm1::connectGrids() {
     const auto onRowChange = [this](QTableView* grid, int mask) {
-        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, mask] {
-            if (m_updatingControls == 0) Refresh(mask);
-        });
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, mask] {
+                    if (m_updatingControls == 0)
+                        Refresh(mask);
+                });
     };
     onRowChange(m_presetGrid, refresh::kPresets);
     onRowChange(m_soundGrid, refresh::kSounds);
@@ -352,15 +376,20 @@ void TForm1::connectGrids() {
     onRowChange(m_bank2SoundManagerGrid, refresh::kAll);
     connect(m_multisampleGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (m_updatingControls != 0) return;
+                if (m_updatingControls != 0)
+                    return;
                 m_multisampleModel->refreshRow(current.row());
                 Refresh(refresh::kFiles);
             });
 }
 
-Page TForm1::currentPage() const { return Page(m_pages->currentIndex()); }
+Page TForm1::currentPage() const {
+    return Page(m_pages->currentIndex());
+}
 
-void TForm1::showPage(Page page) { m_pages->setCurrentIndex(int(page)); }
+void TForm1::showPage(Page page) {
+    m_pages->setCurrentIndex(int(page));
+}
 
 void TForm1::readSelection() {
     m_currentPreset = currentRow(m_presetGrid);
@@ -376,7 +405,9 @@ void TForm1::readSelection() {
     m_currentMultisample = m_multisampleModel->recordForRow(currentRow(m_multisampleGrid));
 }
 
-void TForm1::setGaugeValue(int value) { m_refreshGauge->setValue(value); }
+void TForm1::setGaugeValue(int value) {
+    m_refreshGauge->setValue(value);
+}
 
 void TForm1::Refresh(int mask) {
     setGaugeValue(0);
@@ -387,7 +418,8 @@ void TForm1::Refresh(int mask) {
     if (mask & refresh::kPresets) {
         showUppers();
         m_presetModel->refreshNames();
-        if (currentPage() == Page::Presets) m_managerPresetModel->refreshNames();
+        if (currentPage() == Page::Presets)
+            m_managerPresetModel->refreshNames();
     }
     setGaugeValue(10);
 
@@ -395,17 +427,19 @@ void TForm1::Refresh(int mask) {
         m_soundModel->refreshNames();
         m_soundListModel->refreshNames();
         showSoundParameters();
-        if (!(mask & refresh::kPresets)) showUppers();
+        if (!(mask & refresh::kPresets))
+            showUppers();
     }
     setGaugeValue(30);
 
     if (mask & refresh::kMultisamples) {
         m_multisampleModel->refreshNames();
         m_multisampleListModel->refreshNames();
-        m_multisampleComment->setPlainText(
-            FromRecordText(m_workspace->working().multisampleAt(size_t(m_currentMultisample)).comment()));
+        m_multisampleComment->setPlainText(FromRecordText(
+            m_workspace->working().multisampleAt(size_t(m_currentMultisample)).comment()));
     }
-    if (mask & (refresh::kSounds | refresh::kMultisamples)) showZoneLists();
+    if (mask & (refresh::kSounds | refresh::kMultisamples))
+        showZoneLists();
 
     if ((mask & refresh::kSoundManager) && currentPage() == Page::SoundManager) {
         m_mainSoundManagerModel->refreshNames();
@@ -449,36 +483,44 @@ void TForm1::showZoneLists() {
 }
 
 void TForm1::onUpperChanged(size_t upper) {
-    if (m_updatingControls != 0) return;
-    bank::upper_parameters& target = m_workspace->working().presetAt(size_t(m_currentPreset)).upper(upper);
+    if (m_updatingControls != 0)
+        return;
+    bank::upper_parameters& target =
+        m_workspace->working().presetAt(size_t(m_currentPreset)).upper(upper);
     target.setOn(m_upperOn[upper]->isChecked());
     const int sound = m_upperSound[upper]->currentIndex();
-    if (sound >= 0) target.setSoundNumber(uint16_t(sound));
+    if (sound >= 0)
+        target.setSoundNumber(uint16_t(sound));
 }
 
 void TForm1::onSoundGroupChanged(size_t bit, bool on) {
-    if (m_updatingControls != 0) return;
+    if (m_updatingControls != 0)
+        return;
     m_workspace->working().soundAt(size_t(m_currentSound)).setInGroup(bank::SoundGroup(bit), on);
 }
 
 void TForm1::onOscillatorModeChanged(int mode) {
-    if (m_updatingControls != 0 || mode < 0) return;
+    if (m_updatingControls != 0 || mode < 0)
+        return;
     m_workspace->working().soundAt(size_t(m_currentSound)).setOscillatorMode(uint8_t(mode));
 }
 
 void TForm1::onZoneListChanged() {
-    if (m_updatingControls != 0) return;
+    if (m_updatingControls != 0)
+        return;
     bank::blend& sound = m_workspace->working().soundAt(size_t(m_currentSound));
     for (size_t z = 0; z < bank::kZonesPerSound; ++z) {
         const int multisample = m_zoneMultisample[z]->currentIndex();
-        if (multisample >= 0) sound.zone(z).setMultisample(uint16_t(multisample & 0x3FFF));
+        if (multisample >= 0)
+            sound.zone(z).setMultisample(uint16_t(multisample & 0x3FFF));
     }
     ControlUpdate update(m_updatingControls);
     showZoneLists();
 }
 
 bool TForm1::runCommand(const std::function<bool()>& command) {
-    if (m_commandRunning) return false;
+    if (m_commandRunning)
+        return false;
     m_commandRunning = true;
     menuBar()->setEnabled(false);
     m_pages->setEnabled(false);
@@ -491,23 +533,28 @@ bool TForm1::runCommand(const std::function<bool()>& command) {
 
 void TForm1::withOpenDialog(const char* title, const char* filter,
                             const std::function<bool(const QString&)>& command) {
-    if (m_commandRunning) return;
+    if (m_commandRunning)
+        return;
     const QString path = QFileDialog::getOpenFileName(this, title, QString(), QtFileFilter(filter));
-    if (!path.isEmpty()) command(path);
+    if (!path.isEmpty())
+        command(path);
 }
 
 void TForm1::withSaveDialog(const char* title, const char* filter,
                             const std::function<bool(const QString&)>& command) {
-    if (m_commandRunning) return;
+    if (m_commandRunning)
+        return;
     // The commands ask their own overwrite questions where the file format wants one.
-    const QString path = QFileDialog::getSaveFileName(this, title, QString(), QtFileFilter(filter), nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
-    if (!path.isEmpty()) command(path);
+    const QString path = QFileDialog::getSaveFileName(this, title, QString(), QtFileFilter(filter),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty())
+        command(path);
 }
 
 bool TForm1::clearAll() {
     return runCommand([this] {
-        if (!bank::ClearAllCommand(*m_workspace, m_ui)) return false;
+        if (!bank::ClearAllCommand(*m_workspace, m_ui))
+            return false;
         Refresh(refresh::kAll);
         return true;
     });
@@ -547,7 +594,8 @@ bool TForm1::buildBankFile(const QString& path) {
 
 bool TForm1::openBankFileInManager(const QString& path) {
     return runCommand([&] {
-        const bool loaded = bank::OpenBankFileInManagerCommand(*m_workspace, ToCorePath(path), m_ui);
+        const bool loaded =
+            bank::OpenBankFileInManagerCommand(*m_workspace, ToCorePath(path), m_ui);
         Refresh(refresh::kAll);
         return loaded;
     });

@@ -33,12 +33,12 @@ class SoundListModel;
 
 // Bits of TForm1::Refresh. A caller passes the narrowest set that covers what it changed.
 namespace refresh {
-inline constexpr int kPresets = 1;            // upper boxes; manager preset names on page 0
-inline constexpr int kSounds = 2;             // sound names, groups, oscillator mode, upper lists
-inline constexpr int kMultisamples = 4;       // multisample names and the current comment
-inline constexpr int kFiles = 8;              // files grid and wave view of the multisample
-inline constexpr int kLibraryPath = 16;       // the library common path
-inline constexpr int kSoundManager = 32;      // the two sound-manager grids, on page 3 only
+inline constexpr int kPresets = 1;        // upper boxes; manager preset names on page 0
+inline constexpr int kSounds = 2;         // sound names, groups, oscillator mode, upper lists
+inline constexpr int kMultisamples = 4;   // multisample names and the current comment
+inline constexpr int kFiles = 8;          // files grid and wave view of the multisample
+inline constexpr int kLibraryPath = 16;   // the library common path
+inline constexpr int kSoundManager = 32;  // the two sound-manager grids, on page 3 only
 inline constexpr int kDrumSamples = 128;
 inline constexpr int kDrumMultisamples = 256;
 inline constexpr int kDrumInstrumentLists = 512;
@@ -127,6 +127,10 @@ public:
     QPlainTextEdit* multisampleComment() const { return m_multisampleComment; }
     QProgressBar* refreshGauge() const { return m_refreshGauge; }
 
+protected:
+    // The window cannot be closed while a command runs: the command still uses the banks.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QWidget* createPresetsPage();
     QWidget* createSoundsPage();
@@ -146,8 +150,10 @@ private:
     // Runs a menu command with the menus and pages disabled; ignored while another runs.
     bool runCommand(const std::function<bool()>& command);
     // Runs `command` on the file chosen in an open (or save) dialog; nothing when cancelled.
-    void withOpenDialog(const char* title, const char* filter, const std::function<bool(const QString&)>& command);
-    void withSaveDialog(const char* title, const char* filter, const std::function<bool(const QString&)>& command);
+    void withOpenDialog(const char* title, const char* filter,
+                        const std::function<bool(const QString&)>& command);
+    void withSaveDialog(const char* title, const char* filter,
+                        const std::function<bool(const QString&)>& command);
     void onUpperChanged(size_t upper);
     void onSoundGroupChanged(size_t bit, bool on);
     void onOscillatorModeChanged(int mode);

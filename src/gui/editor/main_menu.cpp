@@ -16,7 +16,8 @@ namespace {
 QAction* addCommand(QMenu* menu, const QString& caption, std::function<void()> action = {}) {
     QAction* item = menu->addAction(caption);
     if (action) {
-        QObject::connect(item, &QAction::triggered, menu, [action = std::move(action)] { action(); });
+        QObject::connect(item, &QAction::triggered, menu,
+                         [action = std::move(action)] { action(); });
     } else {
         item->setEnabled(false);
     }
@@ -36,8 +37,9 @@ QAction* addToggle(QMenu* menu, const QString& caption, bool checked) {
 
 void attachPopup(QTableView* grid, QMenu* popup) {
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, popup,
-                     [grid, popup](const QPoint& at) { popup->popup(grid->viewport()->mapToGlobal(at)); });
+    QObject::connect(
+        grid, &QWidget::customContextMenuRequested, popup,
+        [grid, popup](const QPoint& at) { popup->popup(grid->viewport()->mapToGlobal(at)); });
 }
 
 // The trimming thresholds of the end-silence commands (samples) and their level in dB.
@@ -56,7 +58,8 @@ void TForm1::createMenus() {
     addCommand(file, "Clear ALL...", [this] { clearAll(); });
     file->addSeparator();
     addCommand(file, "Open Zavozid 3 Script File...", [this] {
-        withOpenDialog("Open Korvalith Zavozid 3 SCRIPT file!", "Korvalith Zavozid 3 SCRIPT file (*.kbs)|*.KBS",
+        withOpenDialog("Open Korvalith Zavozid 3 SCRIPT file!",
+                       "Korvalith Zavozid 3 SCRIPT file (*.kbs)|*.KBS",
                        [this](const QString& path) { return openScriptFile(path); });
     });
     addCommand(file, "Save Zavozid 3 Script File...", [this] {
@@ -65,16 +68,20 @@ void TForm1::createMenus() {
                        [this](const QString& path) { return saveScriptFile(path); });
     });
     file->addSeparator();
-    addCommands(file, {"Read Current Program Parameters from file...", "Save Current Program Parameters to file...",
-                       "Read System /Global/ Settings from file...", "Save System /Global/ Settings to file..."});
+    addCommands(file, {"Read Current Program Parameters from file...",
+                       "Save Current Program Parameters to file...",
+                       "Read System /Global/ Settings from file...",
+                       "Save System /Global/ Settings to file..."});
     file->addSeparator();
     addCommand(file, "Read Parameters ONLY - From Sampler Bank File Version 1,2,3...");
     addCommand(file, "Open Zavozid 3  Bank File...", [this] {
-        withOpenDialog("Open Korvalith Rirezida 3 BANK file!", "Korvalith Rirezida 3 BANK file (*.kbb)|*.KBB",
+        withOpenDialog("Open Korvalith Rirezida 3 BANK file!",
+                       "Korvalith Rirezida 3 BANK file (*.kbb)|*.KBB",
                        [this](const QString& path) { return openBankFile(path); });
     });
     addCommand(file, "Save Zavozid 3 Bank File - Version 5 (split to 4GB toms)...", [this] {
-        withSaveDialog("Save all data as Korvalith Zavozid 3 BANK file!", "Korvalith Zavozid 3 BANK file (*.kbb)|*.KBB",
+        withSaveDialog("Save all data as Korvalith Zavozid 3 BANK file!",
+                       "Korvalith Zavozid 3 BANK file (*.kbb)|*.KBB",
                        [this](const QString& path) { return buildBankFile(path); });
     });
     file->addSeparator();
@@ -97,29 +104,34 @@ void TForm1::createMenus() {
     addCommands(checks, {"Check For UNUSED Multisamples...", "Remove UNUSED Multisamples..."});
     checks->addSeparator();
     addCommands(checks, {"Check For Not Latin Chars In File Path And Names",
-                         R"(Check for doubled char "\\" in file path)", "Check Multisample Names For Invalid Chars",
+                         R"(Check for doubled char "\\" in file path)",
+                         "Check Multisample Names For Invalid Chars",
                          "Check for duplicated samples...", "Test for duplicated DRUM Samples..."});
     checks->addSeparator();
-    addCommands(checks, {"Check for FREE sounds, not used in any preset", "Check for duplicated SOUNDS",
-                         "Automatic Fix Duplicated Sounds...", "Check and auto fix sounds STEREO GROUP assignment...",
+    addCommands(checks, {"Check for FREE sounds, not used in any preset",
+                         "Check for duplicated SOUNDS", "Automatic Fix Duplicated Sounds...",
+                         "Check and auto fix sounds STEREO GROUP assignment...",
                          "Check for SOUNDS, not assigned to any group",
                          "Check for SOUNDS, assigned to GROUPS - EQUAL to current sound",
                          "Check for SOUNDS, assigned to GROUPS - COMMON with current sound"});
     checks->addSeparator();
     addCommand(checks, "Reorganize all SOUNDS, remove Empty position and update PRESETS...");
 
-    QMenu* startSilence = tools->addMenu("Remove silence from START of WAV files included in multisamples");
+    QMenu* startSilence =
+        tools->addMenu("Remove silence from START of WAV files included in multisamples");
     addCommand(startSilence, "Check Start of WAV files for silence and report result");
     startSilence->addSeparator();
     addCommands(startSilence, {"+/-   0  samples  /  -90.0dB...", "+/-   3  samples  /  -80.0dB...",
                                "+/-  10  samples  /  -70.3dB..."});
 
-    QMenu* endSilence = tools->addMenu("Remove silence from END of WAV files included in multisamples");
+    QMenu* endSilence =
+        tools->addMenu("Remove silence from END of WAV files included in multisamples");
     addToggle(endSilence, "Apply 2ms Fade Out AFTER point of removing silence", false);
     addCommand(endSilence, "Check end of WAV files for silence and report rezult");
     endSilence->addSeparator();
     for (const Threshold& t : kEndThresholds) {
-        addCommand(endSilence, QString::asprintf("+/- %3d samples  /  %sdB...", t.samples, t.level));
+        addCommand(endSilence,
+                   QString::asprintf("+/- %3d samples  /  %sdB...", t.samples, t.level));
     }
 
     addCommand(tools, "Remove FIXED number of samples from START of WAV files");
@@ -132,12 +144,14 @@ void TForm1::createMenus() {
     addCommands(tools, {"Load Multisamples and programs from OLD Version Bank (Sampler 1)",
                         "Update Factory Reset Part of KBB Bank File..."});
     tools->addSeparator();
-    addCommands(tools, {"Save ALL Used Multisamples Names To Multisamples Folders", "Check all WAV files for existing"});
+    addCommands(tools, {"Save ALL Used Multisamples Names To Multisamples Folders",
+                        "Check all WAV files for existing"});
     tools->addSeparator();
     QMenu* previous = tools->addMenu("Revazev 2 to Zavozid 3...");
     addCommands(previous, {"Import Revazev 2 Bank...",
                            "Copy All SetList numbers from Revazev 2 to Zavozid 3 Bank - Update KBB",
-                           "Check for reverbs STEREO REVERB or KS REAL REVERB", "Fix S3 Preset Default Parameters"});
+                           "Check for reverbs STEREO REVERB or KS REAL REVERB",
+                           "Fix S3 Preset Default Parameters"});
     previous->addSeparator();
     addCommands(previous, {"Load DRUMS Info...", "Save DRUMS Info..."});
 
@@ -164,10 +178,12 @@ void TForm1::createMenus() {
     addCommand(m_managerPopup, "Clear Bank Manager", [this] { clearBankManager(); });
     addCommand(m_managerPopup, "Open Zavozid 3 Script File in BANK Manager...");
     addCommand(m_managerPopup, "Open Zavozid 3 Bank File in BANK Manager...", [this] {
-        withOpenDialog("Read Korvalith Revazev 2 BANK file!", "Korvalith Revazev 2 BANK file (*.kbb)|*.KBB",
+        withOpenDialog("Read Korvalith Revazev 2 BANK file!",
+                       "Korvalith Revazev 2 BANK file (*.kbb)|*.KBB",
                        [this](const QString& path) { return openBankFileInManager(path); });
     });
-    addCommand(m_managerPopup, "Import Multisamples and Programs from OLD Version Bank (Sampler 1)");
+    addCommand(m_managerPopup,
+               "Import Multisamples and Programs from OLD Version Bank (Sampler 1)");
     attachPopup(m_managerPresetGrid, m_managerPopup);
     attachPopup(m_bank2SoundManagerGrid, m_managerPopup);
 
@@ -178,18 +194,21 @@ void TForm1::createMenus() {
     auto* soundPopup = new QMenu(this);
     addCommands(soundPopup, {"Remove Selected Sound...", "Remove Multiple Sounds..."});
     soundPopup->addSeparator();
-    addCommands(soundPopup, {"Read Current Program Parameters from file...", "Save Current Program Parameters to file..."});
+    addCommands(soundPopup, {"Read Current Program Parameters from file...",
+                             "Save Current Program Parameters to file..."});
     soundPopup->addSeparator();
     addCommands(soundPopup, {"Where is used this sound?", "What is size of this sound?",
                              "Report All sounds with the same oscillator mode"});
     attachPopup(m_soundGrid, soundPopup);
 
     auto* multisamplePopup = new QMenu(this);
-    addCommands(multisamplePopup, {"Remove Selected Multisample...", "Remove Multiple Multisamples..."});
+    addCommands(multisamplePopup,
+                {"Remove Selected Multisample...", "Remove Multiple Multisamples..."});
     multisamplePopup->addSeparator();
     addCommand(multisamplePopup, "Export Selected Multisample WAV Files...");
     multisamplePopup->addSeparator();
-    addCommands(multisamplePopup, {"Where is used this multisample ?", "What is size of this multisample ?"});
+    addCommands(multisamplePopup,
+                {"Where is used this multisample ?", "What is size of this multisample ?"});
     multisamplePopup->addSeparator();
     addCommands(multisamplePopup, {"Find loudest WAV file in this multisample",
                                    "Normalize WAV files of multisample to -0.5dB..."});
@@ -200,7 +219,8 @@ QAction* TForm1::findAction(const QString& caption) const {
     const QList<QMenu*> menus = findChildren<QMenu*>();
     for (const QMenu* menu : menus) {
         for (QAction* item : menu->actions()) {
-            if (item->text() == caption) return item;
+            if (item->text() == caption)
+                return item;
         }
     }
     return nullptr;
