@@ -286,7 +286,7 @@ TEST(BankFileBuild, RoundTripKeepsEveryRegionPathAndSample) {
     EXPECT_EQ(info.sampleDataSize(), sampleBytes);
     const uint64_t total = kFixed + sampleBytes + 512 + info.namesDataSize() + 512;
     EXPECT_EQ(info.totalSize(), total);
-    const std::vector<uint8_t> file = test::ReadBytes(path);
+    const std::vector<uint8_t> file = ReadAt(path, 0, total);
     ASSERT_EQ(file.size(), total);
 
     // Sample data at the recorded sectors, zero-padded to whole sectors.
@@ -514,38 +514,36 @@ TEST(BankFileVolumes, ChainIsCheckedAndReadAcrossBoundaries) {
     EXPECT_EQ(ReadChain(path, at, stereo.size()), stereo);
 
     const std::string aborted = "Info|Bank loading is aborted!";
-    struct Case {
+    {
+        SCOPED_TRACE("missing volume");
+        fs::rename(k01, k01 + ".away");
+        EXPECT_EQ(ReadInto(*back, path, false, kTestLimit),
+                  (std::vector<std::string>{"Error|File " + k01 + " not exist!", aborted}));
+        EXPECT_TRUE(IsCleared(*back));
+        fs::rename(k01 + ".away", k01);
+    }
+    struct Resize {
         const char* what;
-        std::function<void()> damage;
-        std::function<void()> repair;
+        std::string file;
+        uint64_t size;
         std::string message;
     };
-    const Case cases[] = {
-        {"missing volume", [&] { fs::rename(k01, k01 + ".away"); }, [&] { fs::rename(k01 + ".away", k01); },
-         "Error|File " + k01 + " not exist!"},
-        {"first file short", [&] { fs::resize_file(path, kTestLimit - 512); }, {}, "Error|KBB file size is not valid!"},
-        {"middle volume short", [&] { fs::resize_file(k02, kTestLimit - 1); }, {},
-         "Error|File size of " + k02 + " not valid!"},
-        {"last volume short", [&] { fs::resize_file(k03, total - 3 * kTestLimit - 1); }, {},
-         "Error|File size of " + k03 + " not valid!"},
-        {"last volume full", [&] { fs::resize_file(k03, kTestLimit); }, {},
+    const Resize cases[] = {
+        {"first file short", path, kTestLimit - 512, "Error|KBB file size is not valid!"},
+        {"middle volume short", k02, kTestLimit - 1, "Error|File size of " + k02 + " not valid!"},
+        {"last volume short", k03, total - 3 * kTestLimit - 1, "Error|File size of " + k03 + " not valid!"},
+        {"last volume full", k03, kTestLimit,
          "Error|Sum of size of all bank files not equal to size recorded inside bank file!"},
     };
-    for (const Case& c : cases) {
+    for (const Resize& c : cases) {
         SCOPED_TRACE(c.what);
-        // Shortening loses bytes: keep the whole file to put it back.
-        const std::string victim = c.what == std::string("first file short") ? path
-                                   : c.what == std::string("middle volume short") ? k02
-                                                                                   : k03;
-        const std::vector<uint8_t> saved = c.repair ? std::vector<uint8_t>{} : test::ReadBytes(victim);
-        c.damage();
+        const uint64_t oldSize = SizeOf(c.file);
+        const std::vector<uint8_t> tail = c.size < oldSize ? ReadAt(c.file, c.size, oldSize - c.size) : std::vector<uint8_t>{};
+        fs::resize_file(c.file, c.size);
         EXPECT_EQ(ReadInto(*back, path, false, kTestLimit), (std::vector<std::string>{c.message, aborted}));
         EXPECT_TRUE(IsCleared(*back));
-        if (c.repair) {
-            c.repair();
-        } else {
-            test::WriteBytes(victim, saved);
-        }
+        fs::resize_file(c.file, oldSize);
+        if (!tail.empty()) PatchAt(c.file, c.size, tail);
     }
     EXPECT_EQ(ReadInto(*back, path, true, kTestLimit), std::vector<std::string>{"Info|Bank loading OK!"});
 
