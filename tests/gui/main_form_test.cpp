@@ -5,14 +5,18 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
+#include "app/qt_ui.h"
+#include "assistants/progress_form.h"
 #include "bank/script_file.h"
 #include "editor/bank_models.h"
 #include "editor/main_form.h"
@@ -88,6 +92,7 @@ private slots:
     void multisampleCommentFollowsTheCurrentMultisample();
     void menusInOrderWithOnlyBuiltCommandsEnabled();
     void calculateBankSizeShowsTheEstimate();
+    void openScriptWithTheQtWindows();
 
 private:
     std::unique_ptr<FormUi> m_ui;
@@ -289,6 +294,8 @@ void MainFormTest::commandDisablesTheMenusAndCannotReenter() {
     m_ui->onQuestion = [&] {
         // A second command started from events let through during the first does nothing.
         nestedResult = m_form->clearAll();
+        // Nor can the window be closed under the running command.
+        m_form->close();
     };
     m_ui->no();
     m_form->clearAll();
@@ -299,6 +306,7 @@ void MainFormTest::commandDisablesTheMenusAndCannotReenter() {
     QVERIFY(!m_form->commandRunning());
     QVERIFY(m_form->menuBar()->isEnabled());
     QVERIFY(m_form->pages()->isEnabled());
+    QVERIFY(m_form->isVisible());
 }
 
 void MainFormTest::openScriptShowsItsNamesAndTitle() {
@@ -486,6 +494,48 @@ void MainFormTest::calculateBankSizeShowsTheEstimate() {
     // A cleared bank: 296,089,600 + 512 + 8,209,376 + 512 bytes.
     QVERIFY2(boxes.back().text.find("304 300 000 bytes") != std::string::npos,
              boxes.back().text.c_str());
+}
+
+// The real windows: the load's outcome arrives in a message box once its progress window has
+// closed, and the main window is usable afterwards.
+void MainFormTest::openScriptWithTheQtWindows() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Qt.KBS");
+    {
+        auto source = std::make_unique<bank::Bank>();
+        bank::ClearBank(*source);
+        source->soundAt(1).setName("Seen In Qt");
+        kb::ui::ScriptedUi quiet;
+        QVERIFY(bank::SaveBankScript(*source, path.toStdString(), quiet));
+    }
+    kb::gui::QtUi ui;
+    TForm1 form(ui);
+    ui.setParentWindow(&form);
+    form.show();
+
+    QStringList boxes;
+    bool progressOpenAtBox = true;
+    QTimer watcher;
+    watcher.setInterval(1);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible()) {
+                boxes << box->windowTitle() + "|" + box->text();
+                progressOpenAtBox = ui.progressWindow() != nullptr;
+                box->accept();
+            }
+        }
+    });
+    watcher.start();
+    QVERIFY(form.openScriptFile(path));
+    watcher.stop();
+    QCOMPARE(boxes, QStringList{"Info|Script loading OK!"});
+    QVERIFY(!ui.progressWindow());
+    // The outcome is told after the progress window has gone.
+    QVERIFY(!progressOpenAtBox);
+    QCOMPARE(cell(form.soundGrid(), 1), QString("Seen In Qt"));
+    QVERIFY(form.menuBar()->isEnabled());
 }
 
 QTEST_MAIN(MainFormTest)
