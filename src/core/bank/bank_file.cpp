@@ -31,20 +31,24 @@ struct ReplicatedRegion {
     unsigned copies;
 };
 
-constexpr size_t spanBetween(Region first, Region end) { return region(end).offset - region(first).offset; }
+constexpr size_t spanBetween(Region first, Region end) {
+    return region(end).offset - region(first).offset;
+}
 
 constexpr size_t kPathLengthsFillerSize = 224;
 
 // The fixed part of a bank file after the header, in file order. Regions that follow each
 // other in the image and are replicated together are one group.
 constexpr ReplicatedRegion kFixedPart[] = {
-    {region(Region::GlobalParameter).offset, spanBetween(Region::GlobalParameter, Region::Multisamples), 0, 6},
+    {region(Region::GlobalParameter).offset,
+     spanBetween(Region::GlobalParameter, Region::Multisamples), 0, 6},
     {region(Region::Multisamples).offset, region(Region::Multisamples).size, 0, 6},
     {region(Region::MultisamplePathLengths).offset, region(Region::MultisamplePathLengths).size,
      kPathLengthsFillerSize, 2},
     {region(Region::ReservedBlockA).offset, region(Region::ReservedBlockA).size, 0, 4},
     {region(Region::ReservedBlockB).offset, region(Region::ReservedBlockB).size, 0, 1},
-    {region(Region::DrumSamples).offset, spanBetween(Region::DrumSamples, Region::DrumPathLengths), 0, 6},
+    {region(Region::DrumSamples).offset, spanBetween(Region::DrumSamples, Region::DrumPathLengths),
+     0, 6},
     {region(Region::DrumPathLengths).offset, region(Region::DrumPathLengths).size, 0, 2},
 };
 
@@ -53,7 +57,8 @@ constexpr uint64_t fixedPartEnd() {
     for (const ReplicatedRegion& r : kFixedPart) at += uint64_t{r.copies} * (r.size + r.zeroTail);
     return at;
 }
-static_assert(fixedPartEnd() == kBankFixedPartSize, "the fixed part must end where the sample data start");
+static_assert(fixedPartEnd() == kBankFixedPartSize,
+              "the fixed part must end where the sample data start");
 static_assert(kBankFixedPartSize == kSampleDataStart);
 static_assert(kSampleDataStart == uint64_t{kFirstSampleSector} * kSectorSize);
 
@@ -84,16 +89,19 @@ RecordedSample multisampleSlotSample(const Bank& bank, size_t m, size_t k) {
 
 RecordedSample drumSample(const Bank& bank, size_t d) {
     const DrumSampleRecord& record = bank.drumSampleAt(d);
-    return {bank.drumPath(d), record.locationWord(), record.lengthSectors(), DrumSampleRecord::kMaxLengthSectors};
+    return {bank.drumPath(d), record.locationWord(), record.lengthSectors(),
+            DrumSampleRecord::kMaxLengthSectors};
 }
 
 // Free bytes for an unprivileged writer on the file system holding `path`'s folder, or
 // nothing when that cannot be learned.
 std::optional<uint64_t> freeSpaceBytes(const std::string& path) {
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty()) folder = ".";
+    if (folder.empty())
+        folder = ".";
     struct statvfs fs {};
-    if (::statvfs(folder.c_str(), &fs) != 0) return std::nullopt;
+    if (::statvfs(folder.c_str(), &fs) != 0)
+        return std::nullopt;
     return uint64_t{fs.f_bavail} * uint64_t{fs.f_frsize};
 }
 
@@ -108,9 +116,11 @@ public:
         m_ui.ProgressOpen('w');
         m_ui.ProgressText("Saving KBB file...");
         const bool ok = writeAll(key, sizes);
-        if (!ok) m_writer.Abort();
+        if (!ok)
+            m_writer.Abort();
         m_ui.ProgressClose();
-        if (!ok) m_ui.Error("Error", m_failure);
+        if (!ok)
+            m_ui.Error("Error", m_failure);
         return ok;
     }
 
@@ -122,25 +132,34 @@ private:
         }
         const Header header = BuildHeader(m_bank.fileInfo(), key);
         const Digest digest = HeaderDigest(header);
-        if (!write(header.data(), header.size())) return false;
-        if (!writeFixedPart()) return false;
-        if (!writeSampleData(sizes)) return false;
+        if (!write(header.data(), header.size()))
+            return false;
+        if (!writeFixedPart())
+            return false;
+        if (!writeSampleData(sizes))
+            return false;
 
         const Sector names = NamesSector(digest);
-        if (!write(names.data(), names.size())) return false;
+        if (!write(names.data(), names.size()))
+            return false;
         m_ui.ProgressText("Saving SOLO Multisamples Path");
-        if (!m_writer.WriteLines(m_bank.allMultisamplePaths())) return writeFailed();
+        if (!m_writer.WriteLines(m_bank.allMultisamplePaths()))
+            return writeFailed();
         m_ui.ProgressText("Saving DRUM Samples Path");
-        if (!m_writer.WriteLines(m_bank.drumPaths())) return writeFailed();
+        if (!m_writer.WriteLines(m_bank.drumPaths()))
+            return writeFailed();
         const Sector end = EndSector();
-        if (!write(end.data(), end.size())) return false;
+        if (!write(end.data(), end.size()))
+            return false;
 
         if (m_writer.bytesWritten() != sizes.totalSize) {
-            return fail("Bank file " + m_path + " came out " + std::to_string(m_writer.bytesWritten()) +
+            return fail("Bank file " + m_path + " came out " +
+                        std::to_string(m_writer.bytesWritten()) +
                         " bytes long instead of the computed " + std::to_string(sizes.totalSize) +
                         " bytes!\nBank is NOT created!");
         }
-        if (!m_writer.Close()) return writeFailed();
+        if (!m_writer.Close())
+            return writeFailed();
         return true;
     }
 
@@ -148,8 +167,10 @@ private:
         static constexpr std::array<uint8_t, kPathLengthsFillerSize> kZeros{};
         for (const ReplicatedRegion& r : kFixedPart) {
             for (unsigned copy = 0; copy < r.copies; ++copy) {
-                if (!write(m_bank.image() + r.imageOffset, r.size)) return false;
-                if (r.zeroTail != 0 && !write(kZeros.data(), r.zeroTail)) return false;
+                if (!write(m_bank.image() + r.imageOffset, r.size))
+                    return false;
+                if (r.zeroTail != 0 && !write(kZeros.data(), r.zeroTail))
+                    return false;
             }
         }
         return true;
@@ -161,17 +182,19 @@ private:
         m_buffer.resize(kCopyBufferSize);
         for (size_t m = 0; m < kMultisampleCount; ++m) {
             for (size_t k = 0; k < kSlotsPerMultisample; ++k) {
-                if (!copySample(multisampleSlotSample(m_bank, m, k))) return false;
+                if (!copySample(multisampleSlotSample(m_bank, m, k)))
+                    return false;
             }
             updateProgress();
         }
         for (size_t d = 0; d < kDrumSampleCount; ++d) {
-            if (!copySample(drumSample(m_bank, d))) return false;
+            if (!copySample(drumSample(m_bank, d)))
+                return false;
             updateProgress();
         }
         if (m_writer.bytesWritten() != kSampleDataStart + sizes.sampleDataSize) {
-            return fail("The sample data of bank file " + m_path + " do not match the sample records!\n" +
-                        "Bank is NOT created!");
+            return fail("The sample data of bank file " + m_path +
+                        " do not match the sample records!\n" + "Bank is NOT created!");
         }
         return true;
     }
@@ -186,18 +209,22 @@ private:
     // length, landing at the recorded sector; otherwise every later sample would be shifted
     // away from its recorded sector, so the build stops.
     bool copySample(const RecordedSample& sample) {
-        if (isEmptyPath(sample.path)) return true;
+        if (isEmptyPath(sample.path))
+            return true;
         const SampleFileInfo info = ProbeSampleFile(sample.path);
         const uint32_t recordedSector = location::sector(sample.locationWord);
         if (info.status == SampleFileStatus::Missing) {
-            if (recordedSector == 0) return true;
+            if (recordedSector == 0)
+                return true;
             return changedSince(sample.path);
         }
         ++m_tried;
         m_ui.ProgressText(sample.path);
         if (info.status != SampleFileStatus::Ok) {
-            if (recordedSector == 0) return true;
-            if (info.status == SampleFileStatus::Unreadable) return unreadable(sample.path);
+            if (recordedSector == 0)
+                return true;
+            if (info.status == SampleFileStatus::Unreadable)
+                return unreadable(sample.path);
             return changedSince(sample.path);
         }
         const uint64_t sectors = (uint64_t{info.dataSizeBytes} + kSectorSize - 1) / kSectorSize;
@@ -207,18 +234,21 @@ private:
             uint64_t{recordedSector} * kSectorSize != m_writer.bytesWritten()) {
             return changedSince(sample.path);
         }
-        if (!copyData(sample.path, info)) return false;
+        if (!copyData(sample.path, info))
+            return false;
         const size_t tail = info.dataSizeBytes % kSectorSize;
         if (tail != 0) {
             static constexpr std::array<uint8_t, kSectorSize> kZeros{};
-            if (!write(kZeros.data(), kSectorSize - tail)) return false;
+            if (!write(kZeros.data(), kSectorSize - tail))
+                return false;
         }
         return true;
     }
 
     bool copyData(const std::string& path, const SampleFileInfo& info) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return unreadable(path);
+        if (fd < 0)
+            return unreadable(path);
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         uint64_t offset = info.dataOffset;
         uint64_t remaining = info.dataSizeBytes;
@@ -226,7 +256,8 @@ private:
         while (remaining != 0) {
             const size_t want = static_cast<size_t>(std::min<uint64_t>(remaining, m_buffer.size()));
             const ssize_t got = ::pread(fd, m_buffer.data(), want, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && errno == EINTR)
+                continue;
             if (got <= 0) {
                 ok = got < 0 ? unreadable(path) : changedSince(path);
                 break;
@@ -242,10 +273,13 @@ private:
         return ok;
     }
 
-    bool write(const void* data, size_t length) { return m_writer.Write(data, length) || writeFailed(); }
+    bool write(const void* data, size_t length) {
+        return m_writer.Write(data, length) || writeFailed();
+    }
 
     bool writeFailed() {
-        return fail("Can not write bank file " + m_path + "!\n" + m_writer.errorMessage() + "\n\nBank is NOT created!");
+        return fail("Can not write bank file " + m_path + "!\n" + m_writer.errorMessage() +
+                    "\n\nBank is NOT created!");
     }
     bool unreadable(const std::string& samplePath) {
         return fail("Can not read WAV file:\n" + samplePath + "\n\nBank is NOT created!");
@@ -280,7 +314,8 @@ public:
         m_ui.ProgressText("Reading KBB file...");
         const bool ok = m_reader.Open(m_path, true, kVolumePattern) && readAll(key);
         m_reader.Close();
-        if (m_progressOpen) m_ui.ProgressClose();
+        if (m_progressOpen)
+            m_ui.ProgressClose();
         return ok;
     }
 
@@ -299,26 +334,32 @@ private:
         }
 
         bank_file_info& info = m_bank.fileInfo();
-        if (!readExact(info.bytes, sizeof info.bytes)) return aborted();
-        if (!volumesAreConsistent(info.totalSize())) return aborted();
+        if (!readExact(info.bytes, sizeof info.bytes))
+            return aborted();
+        if (!volumesAreConsistent(info.totalSize()))
+            return aborted();
 
         std::copy_n(info.bytes, kSectorSize, header.begin() + kSectorSize);
-        if (!readExact(header.data() + 2 * kSectorSize, 2 * kSectorSize)) return aborted();
+        if (!readExact(header.data() + 2 * kSectorSize, 2 * kSectorSize))
+            return aborted();
         if (!HeaderIsValid(header, key)) {
             m_ui.Error("ERRORR", "Invalid Bank");
             return false;
         }
 
-        if (!readFixedPart()) return aborted();
+        if (!readFixedPart())
+            return aborted();
         return readSampleCheckAndPaths(HeaderDigest(header));
     }
 
     bool volumesAreConsistent(uint64_t recordedTotal) {
         const uint64_t firstSize = m_reader.FileSize(0);
         if (recordedTotal < m_volumeLimit) {
-            if (firstSize == recordedTotal) return true;
+            if (firstSize == recordedTotal)
+                return true;
             m_ui.Error("Error",
-                       "Bank is from only one file, but real bank file size is not equal to size recorded inside "
+                       "Bank is from only one file, but real bank file size is not equal to size "
+                       "recorded inside "
                        "in bank file!");
             return false;
         }
@@ -342,21 +383,26 @@ private:
             }
             rest = rest < m_volumeLimit ? 0 : rest - m_volumeLimit;
         }
-        if (sum == recordedTotal) return true;
-        m_ui.Error("Error", "Sum of size of all bank files not equal to size recorded inside bank file!");
+        if (sum == recordedTotal)
+            return true;
+        m_ui.Error("Error",
+                   "Sum of size of all bank files not equal to size recorded inside bank file!");
         return false;
     }
 
     // The first copy of every group is read whole into the image; the other copies are skipped.
     bool readFixedPart() {
         for (const ReplicatedRegion& r : kFixedPart) {
-            if (!readExact(m_bank.image() + r.imageOffset, r.size)) return false;
+            if (!readExact(m_bank.image() + r.imageOffset, r.size))
+                return false;
             if (r.zeroTail != 0) {
                 std::array<uint8_t, kPathLengthsFillerSize> filler;
-                if (!readExact(filler.data(), r.zeroTail)) return false;
+                if (!readExact(filler.data(), r.zeroTail))
+                    return false;
             }
             const uint64_t skip = uint64_t{r.copies - 1} * (r.size + r.zeroTail);
-            if (skip != 0 && !m_reader.GoToPosition(m_reader.Position() + skip)) return false;
+            if (skip != 0 && !m_reader.GoToPosition(m_reader.Position() + skip))
+                return false;
         }
         return true;
     }
@@ -367,7 +413,8 @@ private:
         uint64_t largestEnd = 0;
         const auto account = [&](uint32_t locationWord, uint32_t lengthSectors) {
             const uint32_t sector = location::sector(locationWord);
-            if (sector == 0) return;
+            if (sector == 0)
+                return;
             sum += uint64_t{lengthSectors} * kSectorSize;
             largestEnd = std::max(largestEnd, (uint64_t{sector} + lengthSectors) * kSectorSize);
         };
@@ -381,22 +428,29 @@ private:
             account(m_bank.drumSampleAt(d).locationWord(), m_bank.drumSampleAt(d).lengthSectors());
         }
         if (sum != info.sampleDataSize()) {
-            m_ui.Error("Error", "Calculated audio data size is different from recorded in KBB file!");
-            m_ui.Info("Info:", "Calculated offset from software is:\n" + std::to_string(largestEnd) + " bytes\n" +
-                                   "Reported offset from \"bank_file_info.sample_data_size\" is:\n" +
-                                   std::to_string(info.sampleDataSize()) + " bytes");
+            m_ui.Error("Error",
+                       "Calculated audio data size is different from recorded in KBB file!");
+            m_ui.Info("Info:",
+                      "Calculated offset from software is:\n" + std::to_string(largestEnd) +
+                          " bytes\n" +
+                          "Reported offset from \"bank_file_info.sample_data_size\" is:\n" +
+                          std::to_string(info.sampleDataSize()) + " bytes");
             return aborted();
         }
-        if (largestEnd != 0 && !m_reader.GoToPosition(largestEnd)) return aborted();
+        if (largestEnd != 0 && !m_reader.GoToPosition(largestEnd))
+            return aborted();
 
         Sector names{};
-        if (!readExact(names.data(), names.size())) return aborted();
+        if (!readExact(names.data(), names.size()))
+            return aborted();
         if (!NamesSectorDigestMatches(names, digest)) {
             m_ui.Error("ERRORR", "Invalid Bank");
             return false;
         }
         if (!NamesSectorTextIsValid(names)) {
-            m_ui.Error("Error", "In position where need to be special sector before file names, not correct info!");
+            m_ui.Error(
+                "Error",
+                "In position where need to be special sector before file names, not correct info!");
             return aborted();
         }
 
@@ -407,16 +461,19 @@ private:
             return aborted();
         }
         std::string text(static_cast<size_t>(namesSize), '\0');
-        if (!readExact(text.data(), text.size())) return aborted();
+        if (!readExact(text.data(), text.size()))
+            return aborted();
         const std::vector<std::string_view> lines = SplitPathText(text);
         if (lines.size() != kPathTextLineCount) {
-            m_ui.Error("Error", "Path name count in bank file is not enought for reported bank format !");
+            m_ui.Error("Error",
+                       "Path name count in bank file is not enought for reported bank format !");
             return aborted();
         }
         AssignPathLines(m_bank, lines, m_ui);
 
         Sector end{};
-        if (!readExact(end.data(), kSectorSize - 1)) return aborted();
+        if (!readExact(end.data(), kSectorSize - 1))
+            return aborted();
         const Sector expected = EndSector();
         if (!std::equal(expected.begin(), expected.end() - 1, end.begin())) {
             m_ui.Error("Error", "Uncown last sector!\n My be bank is not loaded correctly!");
@@ -451,9 +508,9 @@ bool BuildBankFile(Bank& bank, const std::string& path, ui::Ui& ui, uint64_t vol
     BankSizeInfo sizes;
     const uint32_t errors = ValidateBank(bank, sizes, ui);
     if (errors != 0) {
-        ui.Error(kCreationTitle,
-                 formatUnsigned("ERRORR...\nCreation of bank is IMPOSSIBLE!\nFound %u erros!\n\nBank is NOT created!",
-                                errors));
+        ui.Error(kCreationTitle, formatUnsigned("ERRORR...\nCreation of bank is IMPOSSIBLE!\nFound "
+                                                "%u erros!\n\nBank is NOT created!",
+                                                errors));
         return false;
     }
 
@@ -465,12 +522,14 @@ bool BuildBankFile(Bank& bank, const std::string& path, ui::Ui& ui, uint64_t vol
     info.setNamesDataSize(sizes.namesDataSize);
 
     if (path.size() >= 255) {
-        ui.Error(kCreationTitle, "Bank destination path > 255 chars!\nPlease reduce bank patch size!");
+        ui.Error(kCreationTitle,
+                 "Bank destination path > 255 chars!\nPlease reduce bank patch size!");
         return false;
     }
     info.setPath(path);
 
-    if (const std::optional<uint64_t> free = freeSpaceBytes(path); free && *free < sizes.totalSize) {
+    if (const std::optional<uint64_t> free = freeSpaceBytes(path);
+        free && *free < sizes.totalSize) {
         ui.Error(kCreationTitle, "In path " + path + " no free space for bank creation!");
         return false;
     }

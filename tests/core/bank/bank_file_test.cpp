@@ -46,13 +46,16 @@ std::unique_ptr<Bank> ClearedBank() {
     return bank;
 }
 
-uint64_t SizeOf(const std::string& path) { return fs::file_size(path); }
+uint64_t SizeOf(const std::string& path) {
+    return fs::file_size(path);
+}
 
 std::vector<uint8_t> ReadAt(const std::string& path, uint64_t offset, size_t length) {
     std::vector<uint8_t> out(length);
     const int fd = ::open(path.c_str(), O_RDONLY);
     EXPECT_GE(fd, 0) << path;
-    if (fd < 0) return {};
+    if (fd < 0)
+        return {};
     const ssize_t n = ::pread(fd, out.data(), length, static_cast<off_t>(offset));
     ::close(fd);
     out.resize(n < 0 ? 0 : static_cast<size_t>(n));
@@ -60,11 +63,13 @@ std::vector<uint8_t> ReadAt(const std::string& path, uint64_t offset, size_t len
 }
 
 // Overwrites bytes in place and returns what was there.
-std::vector<uint8_t> PatchAt(const std::string& path, uint64_t offset, const std::vector<uint8_t>& bytes) {
+std::vector<uint8_t> PatchAt(const std::string& path, uint64_t offset,
+                             const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> old = ReadAt(path, offset, bytes.size());
     const int fd = ::open(path.c_str(), O_WRONLY);
     EXPECT_GE(fd, 0) << path;
-    if (fd < 0) return old;
+    if (fd < 0)
+        return old;
     EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
               static_cast<ssize_t>(bytes.size()));
     ::close(fd);
@@ -84,7 +89,8 @@ std::vector<uint8_t> ReadChain(const std::string& path, uint64_t offset, size_t 
 }
 
 void ExpectSameBank(const Bank& expected, const Bank& actual) {
-    EXPECT_EQ(std::memcmp(expected.image(), actual.image(), kBankImageSize), 0) << "bank images differ";
+    EXPECT_EQ(std::memcmp(expected.image(), actual.image(), kBankImageSize), 0)
+        << "bank images differ";
     EXPECT_TRUE(std::ranges::equal(expected.allMultisamplePaths(), actual.allMultisamplePaths()));
     EXPECT_TRUE(std::ranges::equal(expected.drumPaths(), actual.drumPaths()));
 }
@@ -94,7 +100,8 @@ bool IsCleared(const Bank& bank) {
     // Reserved blocks and two global bytes survive ClearBank; everything else is reset.
     for (Region r : {Region::BankFileInfo, Region::Presets, Region::Sounds, Region::Multisamples,
                      Region::DrumSamples, Region::DrumMultisamples, Region::DrumInstruments}) {
-        if (!std::ranges::equal(bank.regionBytes(r), cleared->regionBytes(r))) return false;
+        if (!std::ranges::equal(bank.regionBytes(r), cleared->regionBytes(r)))
+            return false;
     }
     return std::ranges::equal(bank.allMultisamplePaths(), cleared->allMultisamplePaths());
 }
@@ -134,7 +141,8 @@ TEST(BankFileBuild, EmptyBankHasOnlyTheFixedPartThePathTextAndTheTwoSectors) {
     ScopedTempDir dir;
     // A destination path of exactly 254 characters is the longest accepted.
     std::string folder = dir.path();
-    while (folder.size() < 254 - 20) folder += "/" + std::string(std::min<size_t>(100, 254 - 20 - folder.size() - 1), 'd');
+    while (folder.size() < 254 - 20)
+        folder += "/" + std::string(std::min<size_t>(100, 254 - 20 - folder.size() - 1), 'd');
     fs::create_directories(folder);
     std::string path = folder + "/";
     path += std::string(254 - path.size() - 4, 'b') + ".kbb";
@@ -154,7 +162,8 @@ TEST(BankFileBuild, EmptyBankHasOnlyTheFixedPartThePathTextAndTheTwoSectors) {
     EXPECT_EQ(std::string(names.begin(), names.begin() + 16), "MultisampleNames");
     EXPECT_EQ(std::string(names.begin() + 512, names.end()), "- - -\r\n- - -\r\n");
     const Sector end = EndSector();
-    EXPECT_EQ(ReadAt(path, kEmptyBankTotal - 512, 512), std::vector<uint8_t>(end.begin(), end.end()));
+    EXPECT_EQ(ReadAt(path, kEmptyBankTotal - 512, 512),
+              std::vector<uint8_t>(end.begin(), end.end()));
 
     auto back = std::make_unique<Bank>();
     EXPECT_EQ(ReadInto(*back, path, true), std::vector<std::string>{"Info|Bank loading OK!"});
@@ -163,9 +172,10 @@ TEST(BankFileBuild, EmptyBankHasOnlyTheFixedPartThePathTextAndTheTwoSectors) {
     // One byte short of what the file records: the single-file volume check fails.
     fs::resize_file(path, kEmptyBankTotal - 1);
     EXPECT_EQ(ReadInto(*back, path, false),
-              (std::vector<std::string>{"Error|Bank is from only one file, but real bank file size is not equal to "
-                                        "size recorded inside in bank file!",
-                                        "Info|Bank loading is aborted!"}));
+              (std::vector<std::string>{
+                  "Error|Bank is from only one file, but real bank file size is not equal to "
+                  "size recorded inside in bank file!",
+                  "Info|Bank loading is aborted!"}));
     EXPECT_TRUE(IsCleared(*back));
 }
 
@@ -179,8 +189,9 @@ TEST(BankFileBuild, RefusesWithoutTouchingTheDisk) {
     {
         test::TestUi ui;
         EXPECT_FALSE(BuildBankFile(*bank, longPath, ui));
-        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Bank creation...|Bank destination path > 255 chars!\n"
-                                                          "Please reduce bank patch size!"});
+        EXPECT_EQ(ui.messages(),
+                  std::vector<std::string>{"Bank creation...|Bank destination path > 255 chars!\n"
+                                           "Please reduce bank patch size!"});
         // The sizes are recorded even though the build stopped.
         EXPECT_EQ(bank->fileInfo().totalSize(), kEmptyBankTotal);
     }
@@ -189,8 +200,9 @@ TEST(BankFileBuild, RefusesWithoutTouchingTheDisk) {
         test::TestUi ui;
         ui.no();  // "Missing 1 WAV files!!! ... Show missing files ?"
         EXPECT_FALSE(BuildBankFile(*bank, dir.file("bank.kbb"), ui));
-        EXPECT_EQ(ui.messages().back(), "Bank creation...|ERRORR...\nCreation of bank is IMPOSSIBLE!\n"
-                                        "Found 1 erros!\n\nBank is NOT created!");
+        EXPECT_EQ(ui.messages().back(),
+                  "Bank creation...|ERRORR...\nCreation of bank is IMPOSSIBLE!\n"
+                  "Found 1 erros!\n\nBank is NOT created!");
         bank->multisamplePath(1, 0) = "- - -";
     }
     {
@@ -216,11 +228,12 @@ struct FilledBank {
     std::vector<uint8_t> drum1 = PatternBytes(1, 16);
 
     explicit FilledBank(const ScopedTempDir& dir) {
-        for (Region r : {Region::GlobalParameter, Region::Presets, Region::Sounds, Region::Multisamples,
-                         Region::ReservedBlockA, Region::ReservedBlockB, Region::DrumSamples,
-                         Region::DrumMultisamples, Region::DrumInstruments}) {
+        for (Region r : {Region::GlobalParameter, Region::Presets, Region::Sounds,
+                         Region::Multisamples, Region::ReservedBlockA, Region::ReservedBlockB,
+                         Region::DrumSamples, Region::DrumMultisamples, Region::DrumInstruments}) {
             const std::span<uint8_t> bytes = bank->regionBytes(r);
-            const std::vector<uint8_t> pattern = PatternBytes(bytes.size(), static_cast<uint32_t>(r) + 100);
+            const std::vector<uint8_t> pattern =
+                PatternBytes(bytes.size(), static_cast<uint32_t>(r) + 100);
             std::copy(pattern.begin(), pattern.end(), bytes.begin());
         }
         bank->multisampleAt(7).setComment(std::string(239, 'c'));
@@ -251,14 +264,16 @@ TEST(BankFileBuild, RoundTripKeepsEveryRegionPathAndSample) {
         EXPECT_TRUE(ui.messages().empty());
         EXPECT_EQ(ui.progressKind(), 'w');
         const std::vector<std::string>& texts = ui.progressTexts();
-        for (const char* t : {"Saving KBB file...", "Saving SOLO Multisamples Path", "Saving DRUM Samples Path"}) {
+        for (const char* t :
+             {"Saving KBB file...", "Saving SOLO Multisamples Path", "Saving DRUM Samples Path"}) {
             EXPECT_NE(std::ranges::find(texts, t), texts.end()) << t;
         }
         EXPECT_EQ(ui.lastPercent(), 100);
         EXPECT_GE(ui.eventPumps(), kMultisampleCount + kDrumSampleCount);
     }
 
-    // Sectors in walk order: slot (1,0) 2, (1,1) 2, (1,5) 6, (500,3) 2, (9999,113) 1, drum 1 2, drum 32767 1.
+    // Sectors in walk order: slot (1,0) 2, (1,1) 2, (1,5) 6, (500,3) 2, (9999,113) 1, drum 1 2,
+    // drum 32767 1.
     constexpr uint32_t kStereo = 0x80000000u;
     const ExpectedSample expected[] = {
         {kFirstSector, 2, &filled.mono1000},
@@ -269,9 +284,10 @@ TEST(BankFileBuild, RoundTripKeepsEveryRegionPathAndSample) {
         {(kFirstSector + 13) | kStereo, 2, &filled.drum700},
         {kFirstSector + 15, 1, &filled.drum1},
     };
-    const s3_sample_in_bank_file_V1* slots[] = {&bank.multisampleAt(1).slot(0), &bank.multisampleAt(1).slot(1),
-                                                &bank.multisampleAt(1).slot(5), &bank.multisampleAt(500).slot(3),
-                                                &bank.multisampleAt(9999).slot(113)};
+    const s3_sample_in_bank_file_V1* slots[] = {
+        &bank.multisampleAt(1).slot(0), &bank.multisampleAt(1).slot(1),
+        &bank.multisampleAt(1).slot(5), &bank.multisampleAt(500).slot(3),
+        &bank.multisampleAt(9999).slot(113)};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(slots[i]->locationWord() & 0xBFFFFFFFu, expected[i].locationWord) << i;
         EXPECT_EQ(slots[i]->lengthSectors(), expected[i].lengthSectors) << i;
@@ -293,7 +309,8 @@ TEST(BankFileBuild, RoundTripKeepsEveryRegionPathAndSample) {
     for (const ExpectedSample& s : expected) {
         const uint64_t at = uint64_t{s.locationWord & 0x3FFFFFFFu} * 512;
         const std::vector<uint8_t>& data = *s.data;
-        EXPECT_TRUE(std::equal(data.begin(), data.end(), file.begin() + static_cast<ptrdiff_t>(at))) << at;
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), file.begin() + static_cast<ptrdiff_t>(at)))
+            << at;
         const auto padding = file.begin() + static_cast<ptrdiff_t>(at + data.size());
         const auto sectorEnd = file.begin() + static_cast<ptrdiff_t>(at + s.lengthSectors * 512);
         EXPECT_TRUE(std::all_of(padding, sectorEnd, [](uint8_t b) { return b == 0; })) << at;
@@ -327,7 +344,8 @@ TEST(BankFileBuild, RoundTripKeepsEveryRegionPathAndSample) {
     for (const Copies& c : table) {
         for (int k = 0; k < c.count; ++k) {
             const auto at = file.begin() + static_cast<ptrdiff_t>(c.first + k * c.stride);
-            EXPECT_TRUE(std::equal(bank.image() + c.imageOffset, bank.image() + c.imageOffset + c.size, at))
+            EXPECT_TRUE(
+                std::equal(bank.image() + c.imageOffset, bank.image() + c.imageOffset + c.size, at))
                 << "copy " << k << " at " << c.first + k * c.stride;
         }
     }
@@ -343,12 +361,14 @@ TEST(BankFileBuild, RoundTripKeepsEveryRegionPathAndSample) {
                               file.begin() + static_cast<ptrdiff_t>(namesAt + i + 16)),
                   "MultisampleNames");
     }
-    for (size_t i = 0; i < 32; ++i) EXPECT_EQ(uint8_t(~file[namesAt + 480 + i]), file[2016 + i]) << i;
+    for (size_t i = 0; i < 32; ++i)
+        EXPECT_EQ(uint8_t(~file[namesAt + 480 + i]), file[2016 + i]) << i;
     std::string text;
     for (const std::string& p : bank.allMultisamplePaths()) text += p + "\r\n";
     for (const std::string& p : bank.drumPaths()) text += p + "\r\n";
     ASSERT_EQ(text.size(), info.namesDataSize());
-    EXPECT_TRUE(std::equal(text.begin(), text.end(), file.begin() + static_cast<ptrdiff_t>(namesAt + 512)));
+    EXPECT_TRUE(
+        std::equal(text.begin(), text.end(), file.begin() + static_cast<ptrdiff_t>(namesAt + 512)));
 
     auto back = std::make_unique<Bank>();
     EXPECT_EQ(ReadInto(*back, path, true), std::vector<std::string>{"Info|Bank loading OK!"});
@@ -365,7 +385,8 @@ TEST(BankFileRead, DamagedFilesGiveTheirMessagesInOrder) {
     BuildOk(*bank, path);
     const uint64_t total = bank->fileInfo().totalSize();
     const uint64_t namesAt = kFixed + 1024;
-    const uint64_t slotLengthAt = 92174336 + 1 * 2560 + 280 + 4;  // first copy, multisample 1, slot 0
+    const uint64_t slotLengthAt =
+        92174336 + 1 * 2560 + 280 + 4;  // first copy, multisample 1, slot 0
 
     const std::string aborted = "Info|Bank loading is aborted!";
     const std::string invalid = "ERRORR|Invalid Bank";
@@ -393,11 +414,18 @@ TEST(BankFileRead, DamagedFilesGiveTheirMessagesInOrder) {
         {"names text",
          namesAt + 3,
          {'x'},
-         {"Error|In position where need to be special sector before file names, not correct info!", aborted},
+         {"Error|In position where need to be special sector before file names, not correct info!",
+          aborted},
          true},
-        {"line count", namesAt + 512 + 5, {'a', 'b'},
-         {"Error|Path name count in bank file is not enought for reported bank format !", aborted}, true},
-        {"end sector", total - 512, {0}, {"Error|Uncown last sector!\n My be bank is not loaded correctly!", aborted},
+        {"line count",
+         namesAt + 512 + 5,
+         {'a', 'b'},
+         {"Error|Path name count in bank file is not enought for reported bank format !", aborted},
+         true},
+        {"end sector",
+         total - 512,
+         {0},
+         {"Error|Uncown last sector!\n My be bank is not loaded correctly!", aborted},
          true},
         {"last byte is never read", total - 1, {0}, {"Info|Bank loading OK!"}, false},
     };
@@ -414,7 +442,8 @@ TEST(BankFileRead, DamagedFilesGiveTheirMessagesInOrder) {
         const std::vector<uint8_t> old = PatchAt(path, 0, {'X'});
         const std::vector<std::string> messages = ReadInto(*back, path, false);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].starts_with("Error|Invalid Avrel VOXA 3 Sampler Bank!")) << messages[0];
+        EXPECT_TRUE(messages[0].starts_with("Error|Invalid Avrel VOXA 3 Sampler Bank!"))
+            << messages[0];
         PatchAt(path, 0, old);
     }
     EXPECT_EQ(ReadInto(*back, path, true), std::vector<std::string>{"Info|Bank loading OK!"});
@@ -478,7 +507,8 @@ TEST(BankFileRead, CraftedAndTruncatedFilesAreRefusedWithoutACrash) {
         const std::string path = dir.file("short.kbb");
         test::WriteBytes(path, std::vector<uint8_t>(size, 0));
         const Sector magic = MagicSector();
-        PatchAt(path, 0, std::vector<uint8_t>(magic.begin(), magic.begin() + std::min<uint64_t>(size, 512)));
+        PatchAt(path, 0,
+                std::vector<uint8_t>(magic.begin(), magic.begin() + std::min<uint64_t>(size, 512)));
         ReadInto(*bank, path, false);
     }
 }
@@ -500,14 +530,16 @@ TEST(BankFileVolumes, ChainIsCheckedAndReadAcrossBoundaries) {
     const uint64_t total = bank->fileInfo().totalSize();
     ASSERT_GT(total, 3 * kTestLimit);
     ASSERT_LT(total, 4 * kTestLimit);
-    const std::string k01 = dir.file("bank.K01"), k02 = dir.file("bank.K02"), k03 = dir.file("bank.K03");
+    const std::string k01 = dir.file("bank.K01"), k02 = dir.file("bank.K02"),
+                      k03 = dir.file("bank.K03");
     EXPECT_EQ(SizeOf(path), kTestLimit);
     EXPECT_EQ(SizeOf(k01), kTestLimit);
     EXPECT_EQ(SizeOf(k02), kTestLimit);
     EXPECT_EQ(SizeOf(k03), total - 3 * kTestLimit);
 
     auto back = std::make_unique<Bank>();
-    EXPECT_EQ(ReadInto(*back, path, true, kTestLimit), std::vector<std::string>{"Info|Bank loading OK!"});
+    EXPECT_EQ(ReadInto(*back, path, true, kTestLimit),
+              std::vector<std::string>{"Info|Bank loading OK!"});
     ExpectSameBank(*bank, *back);
     const uint64_t at = uint64_t{back->multisampleAt(1).slot(1).sector()} * 512;
     ASSERT_LT(at, 3 * kTestLimit);
@@ -531,27 +563,33 @@ TEST(BankFileVolumes, ChainIsCheckedAndReadAcrossBoundaries) {
     const Resize cases[] = {
         {"first file short", path, kTestLimit - 512, "Error|KBB file size is not valid!"},
         {"middle volume short", k02, kTestLimit - 1, "Error|File size of " + k02 + " not valid!"},
-        {"last volume short", k03, total - 3 * kTestLimit - 1, "Error|File size of " + k03 + " not valid!"},
+        {"last volume short", k03, total - 3 * kTestLimit - 1,
+         "Error|File size of " + k03 + " not valid!"},
         {"last volume full", k03, kTestLimit,
          "Error|Sum of size of all bank files not equal to size recorded inside bank file!"},
     };
     for (const Resize& c : cases) {
         SCOPED_TRACE(c.what);
         const uint64_t oldSize = SizeOf(c.file);
-        const std::vector<uint8_t> tail = c.size < oldSize ? ReadAt(c.file, c.size, oldSize - c.size) : std::vector<uint8_t>{};
+        const std::vector<uint8_t> tail =
+            c.size < oldSize ? ReadAt(c.file, c.size, oldSize - c.size) : std::vector<uint8_t>{};
         fs::resize_file(c.file, c.size);
-        EXPECT_EQ(ReadInto(*back, path, false, kTestLimit), (std::vector<std::string>{c.message, aborted}));
+        EXPECT_EQ(ReadInto(*back, path, false, kTestLimit),
+                  (std::vector<std::string>{c.message, aborted}));
         EXPECT_TRUE(IsCleared(*back));
         fs::resize_file(c.file, oldSize);
-        if (!tail.empty()) PatchAt(c.file, c.size, tail);
+        if (!tail.empty())
+            PatchAt(c.file, c.size, tail);
     }
-    EXPECT_EQ(ReadInto(*back, path, true, kTestLimit), std::vector<std::string>{"Info|Bank loading OK!"});
+    EXPECT_EQ(ReadInto(*back, path, true, kTestLimit),
+              std::vector<std::string>{"Info|Bank loading OK!"});
 
     // A later, smaller build of the same name takes the volumes of the larger one away.
     bank->multisamplePath(1, 1) = "- - -";
     BuildOk(*bank, path, kTestLimit * 4);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.wav", "b.wav", "bank.kbb"}));
-    EXPECT_EQ(ReadInto(*back, path, true, kTestLimit * 4), std::vector<std::string>{"Info|Bank loading OK!"});
+    EXPECT_EQ(ReadInto(*back, path, true, kTestLimit * 4),
+              std::vector<std::string>{"Info|Bank loading OK!"});
 }
 
 TEST(BankFileVolumes, BankOfExactlyTheLimitIsOneFileAndOneByteMoreIsTwo) {
@@ -565,13 +603,15 @@ TEST(BankFileVolumes, BankOfExactlyTheLimitIsOneFileAndOneByteMoreIsTwo) {
     EXPECT_EQ(SizeOf(path), kEmptyBankTotal);
     // The chain branch: the first file is exactly the limit and no volume is looked at.
     test::WriteBytes(dir.file("bank.K01"), {1, 2, 3});
-    EXPECT_EQ(ReadInto(*back, path, true, kEmptyBankTotal), std::vector<std::string>{"Info|Bank loading OK!"});
+    EXPECT_EQ(ReadInto(*back, path, true, kEmptyBankTotal),
+              std::vector<std::string>{"Info|Bank loading OK!"});
     ExpectSameBank(*bank, *back);
 
     BuildOk(*bank, path, kEmptyBankTotal - 1);
     EXPECT_EQ(SizeOf(path), kEmptyBankTotal - 1);
     EXPECT_EQ(SizeOf(dir.file("bank.K01")), 1u);
-    EXPECT_EQ(ReadInto(*back, path, true, kEmptyBankTotal - 1), std::vector<std::string>{"Info|Bank loading OK!"});
+    EXPECT_EQ(ReadInto(*back, path, true, kEmptyBankTotal - 1),
+              std::vector<std::string>{"Info|Bank loading OK!"});
 }
 
 // Runs `hook` when the builder opens its progress window: after ValidateBank, before any sample
@@ -580,7 +620,8 @@ class HookUi : public test::TestUi {
 public:
     std::function<void()> hook;
     void ProgressOpen(char kind, bool* cancelFlag) override {
-        if (kind == 'w' && hook) hook();
+        if (kind == 'w' && hook)
+            hook();
         test::TestUi::ProgressOpen(kind, cancelFlag);
     }
 };
@@ -630,7 +671,8 @@ TEST(BankFileBuild, FailedBuildLeavesNoFileAndKeepsTheOlderBank) {
         {"removed", [&] { fs::remove(wav); }, changed},
         {"longer", [&] { test::WriteBytes(wav, WavBytes(1, PatternBytes(1100, 5))); }, changed},
         {"now stereo", [&] { test::WriteBytes(wav, WavBytes(2, data)); }, changed},
-        {"no longer a WAV file", [&] { test::WriteBytes(wav, std::vector<uint8_t>(1044, 1)); }, changed},
+        {"no longer a WAV file", [&] { test::WriteBytes(wav, std::vector<uint8_t>(1044, 1)); },
+         changed},
         {"a folder now", [&] { fs::remove(wav), fs::create_directory(wav); }, ""},
         {"disk full", [&] { limit = std::make_unique<FileSizeLimit>(100 << 20); },
          "Error|Can not write bank file " + path + "!"},
@@ -711,7 +753,8 @@ TEST(BankFileVolumes, RealLimitSplitsAfterExactlyVolumeLimitBytes) {
     const std::vector<uint8_t> data = PatternBytes(kSampleBytes, 21);
     auto bank = ClearedBank();
     const std::string wav = PutWav(dir, "long.wav", 1, data);
-    for (size_t i = 0; i < kSlots; ++i) bank->multisamplePath(1 + i / kSlotsPerMultisample, i % kSlotsPerMultisample) = wav;
+    for (size_t i = 0; i < kSlots; ++i)
+        bank->multisamplePath(1 + i / kSlotsPerMultisample, i % kSlotsPerMultisample) = wav;
     const std::string path = dir.file("big.kbb");
     BuildOk(*bank, path);
 
