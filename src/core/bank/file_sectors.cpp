@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -240,15 +241,23 @@ bool NamesSectorDigestMatches(const Sector& sector, const Digest& headerDigest) 
 }
 
 std::vector<std::string_view> SplitPathText(std::string_view text) {
+    size_t lineCount = 0;
+    return SplitPathText(text, SIZE_MAX, lineCount);
+}
+
+std::vector<std::string_view> SplitPathText(std::string_view text, size_t maxLines,
+                                            size_t& lineCount) {
     std::vector<std::string_view> lines;
     // Every line but the last takes at least one byte of line end.
-    lines.reserve(std::min(text.size(), kPathTextLineCount + 1));
+    lines.reserve(std::min({text.size(), maxLines, kPathTextLineCount + 1}));
+    lineCount = 0;
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
         const char* stop = p;
         while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
-        lines.emplace_back(p, static_cast<size_t>(stop - p));
+        if (lineCount++ < maxLines)
+            lines.emplace_back(p, static_cast<size_t>(stop - p));
         if (stop == end)
             break;
         // CR LF is one line end; a lone CR or LF is one too. A line end at the very end of

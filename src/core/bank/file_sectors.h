@@ -56,6 +56,10 @@ bool NamesSectorDigestMatches(const Sector& sector, const Digest& headerDigest);
 // CR LF. Lines are split on CR, LF or both.
 inline constexpr size_t kPathTextLineCount = kPathLineCount;  // 1,172,768
 std::vector<std::string_view> SplitPathText(std::string_view text);
+// The same, storing at most `maxLines` lines while `lineCount` receives the number of lines of
+// the whole text: a damaged text of millions of line ends cannot make the list grow unbounded.
+std::vector<std::string_view> SplitPathText(std::string_view text, size_t maxLines,
+                                            size_t& lineCount);
 // Gives each multisample its 114 lines and the drum list the rest (lines.size() must be
 // kPathTextLineCount), with the loaders' progress percentages.
 void AssignPathLines(Bank& bank, std::span<const std::string_view> lines, ui::Ui& ui);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 
 #include "bank/file_sectors.h"
@@ -230,14 +231,21 @@ bool LoadBankScript(Bank& bank, const std::string& path, ui::Ui& ui) {
     if (remaining < kSectorSize)
         return badEndSector();
     const size_t textSize = static_cast<size_t>(remaining - kSectorSize);
-    std::unique_ptr<char[]> text(new char[textSize]);
+    std::unique_ptr<char[]> text(new (std::nothrow) char[textSize]);
+    if (!text) {
+        ui.Error("Error", "Not enough memory to read the " + std::to_string(textSize) +
+                              " bytes of path text of the script!");
+        return abortLoad();
+    }
     if (textSize > 0 && !readPart(in, text.get(), textSize))
         return abortLoad();
-    const std::vector<std::string_view> lines = SplitPathText({text.get(), textSize});
-    if (lines.size() == kPathTextLineCount) {
+    size_t lineCount = 0;
+    const std::vector<std::string_view> lines =
+        SplitPathText({text.get(), textSize}, kPathTextLineCount, lineCount);
+    if (lineCount == kPathTextLineCount) {
         AssignPathLines(bank, lines, ui);
     } else {
-        ui.Error(std::to_string(lines.size()), "Bad s->Count Size!");
+        ui.Error(std::to_string(lineCount), "Bad s->Count Size!");
     }
 
     Sector end{};

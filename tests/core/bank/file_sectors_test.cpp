@@ -319,6 +319,21 @@ TEST(FileSectors, SplitPathTextOnEveryLineEnd) {
     }
 }
 
+TEST(FileSectors, SplitPathTextStoresAtMostTheLimitButCountsEveryLine) {
+    const std::string text = "a\r\nb\rc\nd\r\n\r\n";
+    size_t count = 0;
+    auto lines = SplitPathText(text, 2, count);
+    EXPECT_EQ(count, 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()),
+              (std::vector<std::string>{"a", "b"}));
+    lines = SplitPathText(text, 10, count);
+    EXPECT_EQ(count, 5u);
+    EXPECT_EQ(lines.size(), 5u);
+    lines = SplitPathText(std::string(100000, '\r'), 0, count);
+    EXPECT_EQ(count, 100000u);
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST(FileSectors, ClearedPathTextHasExactlyTheLineCount) {
     std::string text;
     for (size_t i = 0; i < kPathTextLineCount; ++i) text += "- - -\r\n";
