@@ -325,7 +325,7 @@ private:
         m_reader.Read(header.data(), kSectorSize);
         const Sector magic = MagicSector();
         if (!std::equal(magic.begin(), magic.end() - 1, header.begin())) {
-            m_ui.Error("Error", "Invalid Avrel VOXA 3 Sampler Bank!\n" + m_path);
+            m_ui.Error("Error", "Invalid Avrel VOXA 3 Sampler Bank!\n\n" + m_path);
             return false;
         }
         if (header[kSectorSize - 1] != kFormatVersion) {

@@ -474,7 +474,7 @@ TEST(BankFileRead, CraftedAndTruncatedFilesAreRefusedWithoutACrash) {
         {"no path text", kFixed + 2048, 0, 0, true, 0, "Info|Bank loading is aborted!"},
         {"sample far past the end", kFixed + 2048, 65535u * 512, 0, true, 0x3FFFFFFFu,
          "Info|Bank loading is aborted!"},
-        {"path text cut short", kFixed + 2048, 0, 1000, true, 0, "Info|Bank loading is aborted!"},
+        {"path text without line ends", kFixed + 2048, 0, 1000, true, 0, "Info|Bank loading is aborted!"},
     };
     auto bank = std::make_unique<Bank>();
     for (const Case& c : cases) {
