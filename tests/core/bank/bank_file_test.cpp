@@ -474,7 +474,8 @@ TEST(BankFileRead, CraftedAndTruncatedFilesAreRefusedWithoutACrash) {
         {"no path text", kFixed + 2048, 0, 0, true, 0, "Info|Bank loading is aborted!"},
         {"sample far past the end", kFixed + 2048, 65535u * 512, 0, true, 0x3FFFFFFFu,
          "Info|Bank loading is aborted!"},
-        {"path text without line ends", kFixed + 2048, 0, 1000, true, 0, "Info|Bank loading is aborted!"},
+        {"path text without line ends", kFixed + 2048, 0, 1000, true, 0,
+         "Info|Bank loading is aborted!"},
     };
     auto bank = std::make_unique<Bank>();
     for (const Case& c : cases) {
@@ -736,9 +737,6 @@ TEST(BankFileCommands, OpenIntoWorkingOrManagerAndBuildFromWorking) {
 
 // One build at the real volume limit: samples of just over 4 GiB in all.
 TEST(BankFileVolumes, RealLimitSplitsAfterExactlyVolumeLimitBytes) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "writes and reads 4.3 GB; too slow under the sanitizers";
-#endif
     ScopedTempDir dir;
     constexpr size_t kSampleBytes = 65535 * 512;  // the longest a multisample slot can record
     constexpr size_t kSlots = 120;
