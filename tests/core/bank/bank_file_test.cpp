@@ -213,6 +213,16 @@ TEST(BankFileBuild, RefusesWithoutTouchingTheDisk) {
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_TRUE(ui.messages()[0].starts_with("Error|")) << ui.messages()[0];
     }
+    {
+        const std::string nowhere = dir.file("no such folder/bank.kbb");
+        test::TestUi ui;
+        EXPECT_FALSE(BuildBankFile(*bank, nowhere, ui));
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_TRUE(
+            ui.messages()[0].starts_with("Error|Can not create bank file " + nowhere + "!\n"))
+            << ui.messages()[0];
+        EXPECT_FALSE(ui.progressOpen());
+    }
     EXPECT_TRUE(dir.entries().empty());
 }
 
