@@ -463,8 +463,11 @@ private:
         std::string text(static_cast<size_t>(namesSize), '\0');
         if (!readExact(text.data(), text.size()))
             return aborted();
-        const std::vector<std::string_view> lines = SplitPathText(text);
-        if (lines.size() != kPathTextLineCount) {
+        // A damaged text of millions of line ends must not grow the list without bound.
+        size_t lineCount = 0;
+        const std::vector<std::string_view> lines =
+            SplitPathText(text, kPathTextLineCount, lineCount);
+        if (lineCount != kPathTextLineCount) {
             m_ui.Error("Error",
                        "Path name count in bank file is not enought for reported bank format !");
             return aborted();
