@@ -518,13 +518,9 @@ bool BuildBankFile(Bank& bank, const std::string& path, ui::Ui& ui, uint64_t vol
     }
 
     bank_file_info& info = bank.fileInfo();
-    std::fill(std::begin(info.bytes), std::end(info.bytes), uint8_t{0});
-    info.setTotalSize(sizes.totalSize);
-    info.setSampleDataStart(kSampleDataStart);
-    info.setSampleDataSize(sizes.sampleDataSize);
-    info.setNamesDataSize(sizes.namesDataSize);
+    info.storeSizes(sizes.totalSize, sizes.sampleDataSize, sizes.namesDataSize);
 
-    if (path.size() >= 255) {
+    if (path.size() > bank_file_info::kMaxPathLength) {
         ui.Error(kCreationTitle,
                  "Bank destination path > 255 chars!\nPlease reduce bank patch size!");
         return false;

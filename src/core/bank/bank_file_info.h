@@ -18,6 +18,9 @@ struct bank_file_info {
     static constexpr size_t kFieldsEnd = 36;
     static constexpr size_t kPathOffset = 256;            // zero-terminated, at most 254 chars
     static constexpr size_t kPathSize = 256;
+    // Longest destination path a bank records (the field keeps one byte in reserve after the
+    // terminator); longer ones are refused before saving or building.
+    static constexpr size_t kMaxPathLength = 254;
 
     uint8_t bytes[kBankFileInfoSize];
 
@@ -30,6 +33,10 @@ struct bank_file_info {
     void setSampleDataSize(uint64_t v) { bytes::storeU64(bytes + kSampleDataSizeOffset, v); }
     void setNamesDataSize(uint64_t v) { bytes::storeU64(bytes + kNamesDataSizeOffset, v); }
 
+    // What a build, or a save that recalculates, records: the four sizes with the sample data
+    // start, every other byte zero (the path is stored afterwards with setPath).
+    void storeSizes(uint64_t total, uint64_t sampleDataSize, uint64_t namesDataSize);
+
     std::string path() const { return std::string(bytes::fieldText(bytes + kPathOffset, kPathSize)); }
     // Stores `p` with its terminator; the caller has checked that it is below 255 characters.
     void setPath(std::string_view p) { bytes::putPaddedText(bytes + kPathOffset, kPathSize, p, 0); }
@@ -40,5 +47,13 @@ static_assert(sizeof(bank_file_info) == kBankFileInfoSize);
 inline constexpr uint64_t kSampleDataStart = 296089600;
 // Sector of the first sample: kSampleDataStart / 512.
 inline constexpr uint32_t kFirstSampleSector = 578300;
+
+inline void bank_file_info::storeSizes(uint64_t total, uint64_t sampleDataSize, uint64_t namesDataSize) {
+    for (uint8_t& b : bytes) b = 0;
+    setTotalSize(total);
+    setSampleDataStart(kSampleDataStart);
+    setSampleDataSize(sampleDataSize);
+    setNamesDataSize(namesDataSize);
+}
 
 }  // namespace kb::bank

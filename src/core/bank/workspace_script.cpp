@@ -11,10 +11,6 @@ namespace kb::bank {
 
 namespace {
 
-// bank_file_info holds the destination path with its terminator in 256 bytes, and the
-// format keeps one byte more in reserve: 254 characters at most.
-constexpr size_t kMaxInfoPathLength = 254;
-
 // Recomputes the sizes and records them in bank_file_info with `path` as the destination.
 // False (nothing to save) when the path does not fit.
 bool recordSizes(Bank& bank, const std::string& path, ui::Ui& ui) {
@@ -25,12 +21,8 @@ bool recordSizes(Bank& bank, const std::string& path, ui::Ui& ui) {
                  "Some error found (" + std::to_string(errors) + "), while calculating!");
     }
     bank_file_info& info = bank.fileInfo();
-    std::fill(std::begin(info.bytes), std::end(info.bytes), uint8_t{0});
-    info.setTotalSize(sizes.totalSize);
-    info.setSampleDataStart(kSampleDataStart);
-    info.setSampleDataSize(sizes.sampleDataSize);
-    info.setNamesDataSize(sizes.namesDataSize);
-    if (path.size() > kMaxInfoPathLength) {
+    info.storeSizes(sizes.totalSize, sizes.sampleDataSize, sizes.namesDataSize);
+    if (path.size() > bank_file_info::kMaxPathLength) {
         ui.Error("Save script...",
                  "Bank destination path > 255 chars!\nPlease reduce bank patch size!");
         return false;
