@@ -274,10 +274,12 @@ void AssignPathLines(Bank& bank, std::span<const std::string_view> lines, ui::Ui
     for (size_t m = 0; m < kMultisampleCount; ++m) {
         for (std::string& path : bank.multisamplePaths(m)) path.assign(lines[next++]);
         ui.ProgressPercent(static_cast<int>(m * 100 / kMultisampleCount));
+        ui.ProcessEvents();
     }
     for (size_t d = 0; d < kDrumSampleCount; ++d) {
         bank.drumPath(d).assign(lines[next++]);
         ui.ProgressPercent(static_cast<int>(d * 100 / kDrumSampleCount));
+        ui.ProcessEvents();
     }
 }
 

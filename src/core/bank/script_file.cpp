@@ -72,6 +72,7 @@ public:
                 return false;
         }
         m_ui.ProgressPercent(static_cast<int>(m_written * 100 / m_usedPaths));
+        m_ui.ProcessEvents();
         return true;
     }
 
