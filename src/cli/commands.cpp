@@ -191,8 +191,8 @@ CommandRunner defineVerify(CLI::App& sub) {
 
 }  // namespace
 
-const std::vector<CommandSpec>& CommandTable() {
-    static const std::vector<CommandSpec> table = {
+const std::vector<Command>& CommandTable() {
+    static const std::vector<Command> table = {
         {"new", "Write the script of a cleared bank", defineNew},
         {"info", "Show the format, sizes, stored path and content counts of a script or bank file", defineInfo},
         {"size", "Validate a bank and print its estimated bank file size", defineSize},

@@ -17,13 +17,13 @@ enum ExitStatus : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 // Runs a parsed command; returns kExitOk or kExitFailed (the core has told the user why).
 using CommandRunner = std::function<int(TerminalUi&)>;
 
-struct CommandSpec {
+struct Command {
     const char* name;
     const char* summary;
     // Declares the command's arguments on `sub` and returns what runs it once parsed.
     CommandRunner (*define)(CLI::App& sub);
 };
 
-const std::vector<CommandSpec>& CommandTable();
+const std::vector<Command>& CommandTable();
 
 }  // namespace kb::cli

@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
     app.add_flag("-q,--quiet", quiet, "Hide progress and information messages (errors are always shown)");
 
     CommandRunner runner;
-    for (const CommandSpec& spec : CommandTable()) {
-        CLI::App* sub = app.add_subcommand(spec.name, spec.summary);
-        CommandRunner run = spec.define(*sub);
+    for (const Command& command : CommandTable()) {
+        CLI::App* sub = app.add_subcommand(command.name, command.summary);
+        CommandRunner run = command.define(*sub);
         sub->callback([&runner, run] { runner = run; });
     }
 

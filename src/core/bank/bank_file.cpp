@@ -1,15 +1,13 @@
 #include "bank/bank_file.h"
 
-#include <fcntl.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -211,7 +209,8 @@ private:
     bool copySample(const RecordedSample& sample) {
         if (isEmptyPath(sample.path))
             return true;
-        const SampleFileInfo info = ProbeSampleFile(sample.path);
+        std::unique_ptr<FileInputStream> file;
+        const SampleFileInfo info = ProbeSampleFile(sample.path, &file);
         const uint32_t recordedSector = location::sector(sample.locationWord);
         if (info.status == SampleFileStatus::Missing) {
             if (recordedSector == 0)
@@ -234,7 +233,7 @@ private:
             uint64_t{recordedSector} * kSectorSize != m_writer.bytesWritten()) {
             return changedSince(sample.path);
         }
-        if (!copyData(sample.path, info))
+        if (!copyData(sample.path, *file, info.dataSizeBytes))
             return false;
         const size_t tail = info.dataSizeBytes % kSectorSize;
         if (tail != 0) {
@@ -245,32 +244,19 @@ private:
         return true;
     }
 
-    bool copyData(const std::string& path, const SampleFileInfo& info) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return unreadable(path);
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        uint64_t offset = info.dataOffset;
-        uint64_t remaining = info.dataSizeBytes;
-        bool ok = true;
+    // Copies `sizeBytes` from `file`, which stands at the first audio byte.
+    bool copyData(const std::string& path, FileInputStream& file, uint64_t sizeBytes) {
+        uint64_t remaining = sizeBytes;
         while (remaining != 0) {
             const size_t want = static_cast<size_t>(std::min<uint64_t>(remaining, m_buffer.size()));
-            const ssize_t got = ::pread(fd, m_buffer.data(), want, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                ok = got < 0 ? unreadable(path) : changedSince(path);
-                break;
-            }
-            if (!write(m_buffer.data(), static_cast<size_t>(got))) {
-                ok = false;
-                break;
-            }
-            offset += static_cast<uint64_t>(got);
-            remaining -= static_cast<uint64_t>(got);
+            const size_t got = file.read(m_buffer.data(), want);
+            if (got == 0)
+                return file.hasError() ? unreadable(path) : changedSince(path);
+            if (!write(m_buffer.data(), got))
+                return false;
+            remaining -= got;
         }
-        ::close(fd);
-        return ok;
+        return true;
     }
 
     bool write(const void* data, size_t length) {

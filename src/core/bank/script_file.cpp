@@ -1,6 +1,7 @@
 // Bank script: header, the bank image regions in file order, names sector, path text, end sector.
 #include "bank/script_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -27,8 +28,6 @@ static_assert(kHeaderSize + (kFirstRunEnd - kFirstRunOffset) + kFillerSize +
                   (kSecondRunEnd - kSecondRunOffset) ==
               kScriptFixedSize);
 
-// The path text goes to the writer in blocks of about this size.
-constexpr size_t kPathTextBlock = size_t{1} << 20;
 // Only the first 511 bytes of the end sector are read: a read ending exactly at the end of the
 // data counts as outside all files.
 constexpr size_t kEndSectorCompared = kSectorSize - 1;
@@ -54,41 +53,17 @@ private:
     bool m_open = true;
 };
 
-// Appends the path lines (each ended by CR LF) in blocks; percent after each multisample.
-class PathTextWriter {
-public:
-    PathTextWriter(MySplitFileWriter& out, ui::Ui& ui, size_t usedPaths)
-        : m_out(out), m_ui(ui), m_usedPaths(usedPaths) {
-        m_block.reserve(kPathTextBlock + 4096);
-    }
-
-    bool writeList(std::span<const std::string> paths) {
-        for (const std::string& p : paths) {
-            m_block.append(p);
-            m_block.append("\r\n");
-            if (!isEmptyPath(p))
-                ++m_written;
-            if (m_block.size() >= kPathTextBlock && !flush())
-                return false;
-        }
-        m_ui.ProgressPercent(static_cast<int>(m_written * 100 / m_usedPaths));
-        m_ui.ProcessEvents();
-        return true;
-    }
-
-    bool flush() {
-        const bool ok = m_out.Write(m_block.data(), m_block.size());
-        m_block.clear();
-        return ok;
-    }
-
-private:
-    MySplitFileWriter& m_out;
-    ui::Ui& m_ui;
-    size_t m_usedPaths;
-    size_t m_written = 0;
-    std::string m_block;
-};
+// Writes one path list as lines; the gauge shows the share of used paths written so far.
+bool writePathList(MySplitFileWriter& out, std::span<const std::string> paths, ui::Ui& ui,
+                   size_t usedPaths, size_t& writtenUsed) {
+    if (!out.WriteLines(paths))
+        return false;
+    writtenUsed += static_cast<size_t>(
+        std::ranges::count_if(paths, [](const std::string& p) { return !isEmptyPath(p); }));
+    ui.ProgressPercent(static_cast<int>(writtenUsed * 100 / usedPaths));
+    ui.ProcessEvents();
+    return true;
+}
 
 bool writeScript(const Bank& bank, MySplitFileWriter& out, const HeaderKey& key, ui::Ui& ui) {
     const size_t usedPaths = CountUsedPaths(bank);
@@ -105,14 +80,14 @@ bool writeScript(const Bank& bank, MySplitFileWriter& out, const HeaderKey& key,
     if (!out.Write(names.data(), names.size()))
         return false;
 
-    PathTextWriter text(out, ui, usedPaths);
+    size_t writtenUsed = 0;
     ui.ProgressText("Saving SOLO Multisamples Path");
     for (size_t m = 0; m < kMultisampleCount; ++m) {
-        if (!text.writeList(bank.multisamplePaths(m)))
+        if (!writePathList(out, bank.multisamplePaths(m), ui, usedPaths, writtenUsed))
             return false;
     }
     ui.ProgressText("Saving DRUM Samples Path");
-    if (!text.writeList(bank.drumPaths()) || !text.flush())
+    if (!writePathList(out, bank.drumPaths(), ui, usedPaths, writtenUsed))
         return false;
 
     const Sector end = EndSector();

@@ -1,7 +1,6 @@
 // ValidateBank and the bank size estimate.
 #include "bank/validation.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -13,11 +12,7 @@ namespace kb::bank {
 
 namespace {
 
-// Sector of the first sample, counted from the start of the bank file.
-constexpr uint32_t kFirstSampleSector = 578300;
-// Bytes of the bank file before the sample data, and the names and end sectors around the path
-// text.
-constexpr uint64_t kFixedPartSize = 296089600;
+// The names and end sectors around the path text.
 constexpr uint64_t kNamesSectorSize = kSectorSize;
 constexpr uint64_t kEndSectorSize = kSectorSize;
 
@@ -28,8 +23,6 @@ constexpr uint32_t kMaxDrumLengthSectors = DrumSampleRecord::kMaxLengthSectors;
 // A path line is the path plus CR LF; its length table entry keeps only 8 bits.
 constexpr uint64_t kLineEndBytes = 2;
 constexpr uint64_t kMaxPathLineBytes = 255;
-
-constexpr auto kEventInterval = std::chrono::milliseconds(50);
 
 // One report list with the header line of the record whose lines come next.
 class ReportList {
@@ -177,23 +170,6 @@ void offerReport(ui::Ui& ui, unsigned count, const std::string& firstLine, const
     ui.CloseReport();
 }
 
-// Lets window events run now and then while the scan is busy.
-class EventPump {
-public:
-    explicit EventPump(ui::Ui& ui) : m_ui(ui), m_last(std::chrono::steady_clock::now()) {}
-    void poll() {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_last < kEventInterval)
-            return;
-        m_last = now;
-        m_ui.ProcessEvents();
-    }
-
-private:
-    ui::Ui& m_ui;
-    std::chrono::steady_clock::time_point m_last;
-};
-
 }  // namespace
 
 uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui) {
@@ -203,7 +179,6 @@ uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui) {
     ui.ProgressText("Calculating...");
     const uint64_t denominator = CountUsedPaths(bank);
     const auto percent = [&] { return static_cast<int>(uint64_t{scan.tried} * 100 / denominator); };
-    EventPump events(ui);
 
     for (size_t m = 0; m < kMultisampleCount; ++m) {
         s3_multisample_in_bank_file_V1& ms = bank.multisampleAt(m);
@@ -223,7 +198,7 @@ uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui) {
             slot.setLengthSectors(static_cast<uint16_t>(p.lengthSectors));
         }
         ui.ProgressPercent(percent());
-        events.poll();
+        ui.ProcessEvents();
     }
 
     for (size_t d = 0; d < kDrumSampleCount; ++d) {
@@ -241,7 +216,7 @@ uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui) {
             }
         }
         ui.ProgressPercent(percent());
-        events.poll();
+        ui.ProcessEvents();
     }
 
     ui.ProgressClose();
@@ -276,7 +251,7 @@ uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui) {
     }
 
     sizes.totalSize =
-        kFixedPartSize + sizes.sampleDataSize + kNamesSectorSize + names + kEndSectorSize;
+        kSampleDataStart + sizes.sampleDataSize + kNamesSectorSize + names + kEndSectorSize;
     return scan.invalid + scan.missing + scan.nullSize + overLong;
 }
 

@@ -166,10 +166,10 @@ uint32_t ReadChunkSize(InputStream& stream) {
 
 // ---------------------------------------------------------------------------------------------
 
-SampleFileInfo ProbeSampleFile(const std::string& path) {
+SampleFileInfo ProbeSampleFile(const std::string& path, std::unique_ptr<FileInputStream>* opened) {
     SampleFileInfo info;
     int error = 0;
-    const auto stream = FileInputStream::open(path, error);
+    auto stream = FileInputStream::open(path, error);
     if (!stream) {
         const bool absent = error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
         info.status = absent ? SampleFileStatus::Missing : SampleFileStatus::Unreadable;
@@ -200,6 +200,8 @@ SampleFileInfo ProbeSampleFile(const std::string& path) {
     info.channels = channels;
     info.dataOffset = dataOffset;
     info.dataSizeBytes = dataSize;
+    if (opened != nullptr)
+        *opened = std::move(stream);
     return info;
 }
 

@@ -87,7 +87,10 @@ struct SampleFileInfo {
     uint32_t dataSizeBytes = 0;
 };
 
-// Opens `path` and applies the three operations in order.
-SampleFileInfo ProbeSampleFile(const std::string& path);
+// Opens `path` and applies the three operations in order. When the file is accepted and
+// `opened` is given, it receives the open stream, standing at the first audio byte, so that a
+// caller copying the audio does not open the file a second time.
+SampleFileInfo ProbeSampleFile(const std::string& path,
+                               std::unique_ptr<FileInputStream>* opened = nullptr);
 
 }  // namespace kb::bank
