@@ -113,7 +113,7 @@ int hexValue(char c) {
 }
 
 // Reads the override in `variable` into `out` when it is set. False with `error` when it is
-// set but not exactly 2 * N hex digits.
+// set but not exactly 2 * N hex digits. The value is a key: the message never repeats it.
 template <size_t N>
 bool readHexOverride(const char* variable, const char* what, std::array<uint8_t, N>& out,
                      std::string& error) {
@@ -133,7 +133,7 @@ bool readHexOverride(const char* variable, const char* what, std::array<uint8_t,
     if (!valid) {
         error = std::string("The environment variable ") + variable + " must hold exactly " +
                 std::to_string(2 * N) + " hexadecimal digits (the " + std::to_string(N) + "-byte " +
-                what + "), but it holds \"" + std::string(text) + "\".";
+                what + "); its value is not used.";
         return false;
     }
     out = parsed;
