@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bank/bank.h"
-#include "bank/bank_file.h"
+#include "files/bank_file.h"
 #include "ui/scripted_ui.h"
 
 namespace {

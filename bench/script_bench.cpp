@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bank/bank.h"
-#include "bank/script_file.h"
+#include "files/script_file.h"
 #include "ui/scripted_ui.h"
 
 namespace {

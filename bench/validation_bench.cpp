@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bank/bank.h"
-#include "bank/validation.h"
+#include "files/validation.h"
 #include "ui/scripted_ui.h"
 
 namespace {

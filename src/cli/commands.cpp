@@ -6,11 +6,11 @@
 #include <memory>
 #include <sstream>
 
-#include "bank/bank_file.h"
+#include "files/bank_file.h"
 #include "bank/bank_summary.h"
-#include "bank/file_sectors.h"
-#include "bank/script_file.h"
-#include "bank/validation.h"
+#include "files/file_sectors.h"
+#include "files/script_file.h"
+#include "files/validation.h"
 #include "bank/workspace.h"
 #include "text/format.h"
 

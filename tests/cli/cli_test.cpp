@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bank/bank.h"
-#include "bank/script_file.h"
+#include "files/script_file.h"
 #include "support/test_ui.h"
 #include "support/wav_builder.h"
 

@@ -17,7 +17,7 @@
 
 #include "app/qt_ui.h"
 #include "assistants/progress_form.h"
-#include "bank/script_file.h"
+#include "files/script_file.h"
 #include "editor/bank_models.h"
 #include "editor/main_form.h"
 #include "ui/scripted_ui.h"

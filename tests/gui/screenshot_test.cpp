@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "assistants/start_screen.h"
-#include "bank/script_file.h"
+#include "files/script_file.h"
 #include "editor/main_form.h"
 #include "ui/scripted_ui.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bank/file_sectors.h"
+#include "files/file_sectors.h"
 
 namespace kb::bank {
 

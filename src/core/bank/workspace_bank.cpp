@@ -1,4 +1,4 @@
-#include "bank/bank_file.h"
+#include "files/bank_file.h"
 #include "bank/workspace.h"
 
 namespace kb::bank {

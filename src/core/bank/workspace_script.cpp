@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "bank/script_file.h"
-#include "bank/validation.h"
+#include "files/script_file.h"
+#include "files/validation.h"
 #include "bank/workspace.h"
 
 namespace kb::bank {

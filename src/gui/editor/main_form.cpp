@@ -24,7 +24,7 @@
 #include "app/core_text.h"
 #include "bank/blend.h"
 #include "bank/record_sizes.h"
-#include "bank/validation.h"
+#include "files/validation.h"
 #include "editor/bank_models.h"
 #include "editor/file_filter.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bank/file_sectors.h"
-#include "bank/script_file.h"
+#include "files/file_sectors.h"
+#include "files/script_file.h"
 #include "bank/workspace.h"
 #include "support/temp_dir.h"
 #include "support/test_ui.h"

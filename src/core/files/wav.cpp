@@ -1,5 +1,5 @@
 // WAV access: the canonical-form check, the chunk walk and the shared sample-file test.
-#include "bank/wav.h"
+#include "files/wav.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

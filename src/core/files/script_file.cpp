@@ -1,5 +1,5 @@
 // Bank script: header, the bank image regions in file order, names sector, path text, end sector.
-#include "bank/script_file.h"
+#include "files/script_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <new>
 #include <string_view>
 
-#include "bank/file_sectors.h"
-#include "bank/split_file.h"
+#include "files/file_sectors.h"
+#include "files/split_file.h"
 
 namespace kb::bank {
 

@@ -1,6 +1,6 @@
 // Volume chain writer (temporary files renamed into place on Close) and reader (pread over
 // the chain, with a read-ahead cache for small reads).
-#include "bank/split_file.h"
+#include "files/split_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "bank/validation.h"
+#include "files/validation.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

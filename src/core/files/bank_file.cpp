@@ -1,4 +1,4 @@
-#include "bank/bank_file.h"
+#include "files/bank_file.h"
 
 #include <sys/statvfs.h>
 
@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bank/file_sectors.h"
-#include "bank/validation.h"
-#include "bank/wav.h"
+#include "files/file_sectors.h"
+#include "files/validation.h"
+#include "files/wav.h"
 
 namespace kb::bank {
 

@@ -1,4 +1,4 @@
-#include "bank/script_file.h"
+#include "files/script_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/file_sectors.h"
+#include "files/file_sectors.h"
 #include "support/temp_dir.h"
 #include "support/test_ui.h"
 

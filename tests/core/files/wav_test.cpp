@@ -1,4 +1,4 @@
-#include "bank/wav.h"
+#include "files/wav.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "bank/file_sectors.h"
+#include "files/file_sectors.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "bank/split_file.h"
+#include "files/split_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

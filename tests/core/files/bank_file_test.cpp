@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "bank/bank_file.h"
-#include "bank/file_sectors.h"
-#include "bank/split_file.h"
-#include "bank/validation.h"
+#include "files/bank_file.h"
+#include "files/file_sectors.h"
+#include "files/split_file.h"
+#include "files/validation.h"
 #include "bank/workspace.h"
 #include "support/temp_dir.h"
 #include "support/test_ui.h"

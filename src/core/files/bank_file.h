@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bank/bank.h"
-#include "bank/split_file.h"
+#include "files/split_file.h"
 #include "ui/ui.h"
 
 namespace kb::bank {

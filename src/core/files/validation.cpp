@@ -1,11 +1,11 @@
 // ValidateBank and the bank size estimate.
-#include "bank/validation.h"
+#include "files/validation.h"
 
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
-#include "bank/wav.h"
+#include "files/wav.h"
 #include "text/format.h"
 
 namespace kb::bank {
