@@ -24,7 +24,21 @@ bool ClearAllCommand(Workspace& ws, ui::Ui& ui) {
     ClearBank(ws.working());
     ClearBank(ws.manager());
     ws.setCurrentBankPath(std::string(kNoLoadedBank));
+    ws.startNewHistory();
     return true;
+}
+
+bool ConfirmUnsavedChanges(Workspace& ws, ui::Ui& ui, const std::function<bool()>& save) {
+    if (!ws.isModified()) return true;
+    switch (ui.AskYesNoCancel("Question", kSaveChangesQuestion)) {
+        case ui::Answer::Yes:
+            return save();
+        case ui::Answer::No:
+            return true;
+        case ui::Answer::Cancel:
+            break;
+    }
+    return false;
 }
 
 }  // namespace kb::bank

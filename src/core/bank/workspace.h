@@ -2,11 +2,13 @@
 // file commands both front ends run on them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "bank/bank.h"
+#include "editing/edit_history.h"
 #include "ui/ui.h"
 
 namespace kb::bank {
@@ -28,11 +30,41 @@ public:
     const std::string& currentBankPath() const { return m_currentBankPath; }
     void setCurrentBankPath(std::string path) { m_currentBankPath = std::move(path); }
 
+    // Every editor change to the working bank goes through this history.
+    editing::EditHistory& history() { return m_history; }
+    const editing::EditHistory& history() const { return m_history; }
+    // Runs fn(editing::Edit&) on the working bank as one step of the history.
+    template <typename Fn>
+    auto edit(std::string caption, Fn&& fn) {
+        return m_history.apply(*m_working, std::move(caption), std::forward<Fn>(fn));
+    }
+    bool undo() { return m_history.undo(*m_working); }
+    bool redo() { return m_history.redo(*m_working); }
+
+    // Whether the working bank changed since it was opened, cleared or saved (an undo back to
+    // that point makes it unchanged again).
+    bool isModified() const { return m_history.stateId() != m_savedState; }
+    void markSaved() { m_savedState = m_history.stateId(); }
+    // A bank was opened, imported or cleared: a new history, nothing unsaved.
+    void startNewHistory() {
+        m_history.clear();
+        markSaved();
+    }
+
 private:
     std::unique_ptr<Bank> m_working;
     std::unique_ptr<Bank> m_manager;
     std::string m_currentBankPath;
+    editing::EditHistory m_history;
+    uint64_t m_savedState = 0;
 };
+
+inline constexpr std::string_view kSaveChangesQuestion = "Save changes to the working bank?";
+
+// Before the working bank is replaced or the window closes: with unsaved changes asks
+// kSaveChangesQuestion; Yes runs `save` (true when it saved), No goes on, Cancel stops. Returns
+// whether the caller may go on. Without unsaved changes it asks nothing and returns true.
+bool ConfirmUnsavedChanges(Workspace& ws, ui::Ui& ui, const std::function<bool()>& save);
 
 // Last component of a path; both "/" and "\" separate (banks made on Windows carry "\").
 std::string FileNamePart(std::string_view path);

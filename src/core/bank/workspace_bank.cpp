@@ -7,6 +7,7 @@ bool OpenBankFileCommand(Workspace& ws, const std::string& path, ui::Ui& ui) {
     ClearBank(ws.working());
     const bool ok = ReadBankFile(ws.working(), path, ui);
     ws.setCurrentBankPath(path);
+    ws.startNewHistory();
     return ok;
 }
 

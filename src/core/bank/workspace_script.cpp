@@ -37,6 +37,7 @@ bool OpenScriptCommand(Workspace& ws, const std::string& path, ui::Ui& ui) {
     ClearBank(ws.working());
     const bool ok = LoadBankScript(ws.working(), path, ui);
     ws.setCurrentBankPath(path);
+    ws.startNewHistory();
     return ok;
 }
 
@@ -54,7 +55,9 @@ bool SaveScriptCommand(Workspace& ws, const std::string& path, ui::Ui& ui,
                                      "?\n\nNOTE:\nRecalculating my be need long time period!"));
     if (recalc && !recordSizes(ws.working(), path, ui))
         return false;
-    return SaveBankScript(ws.working(), path, ui);
+    if (!SaveBankScript(ws.working(), path, ui)) return false;
+    ws.markSaved();
+    return true;
 }
 
 }  // namespace kb::bank
