@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/cli_support.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -20,42 +21,6 @@ namespace {
 
 using bank::BankFileKind;
 using bank::Workspace;
-
-struct LoadedFile {
-    BankFileKind kind = BankFileKind::Unknown;
-    bool ok = false;
-};
-
-// Paths are made absolute, as the desktop's file dialogs give them: the bank records where it
-// was saved or built.
-std::string absolutePath(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::absolute(path, ec);
-    return ec ? path : p.string();
-}
-
-bool hasExtension(const std::string& path, const char* ext) {
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos) return false;
-    std::string e = path.substr(dot);
-    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return e == ext;
-}
-
-// Loads a script or a bank file (told apart by content) into the working bank, the way the
-// desktop's open commands do. A file whose first sector is damaged goes to the loader that
-// its extension names, so that the user sees that loader's message.
-LoadedFile loadAny(Workspace& ws, const std::string& given, TerminalUi& ui) {
-    const std::string path = absolutePath(given);
-    LoadedFile f;
-    f.kind = bank::DetectBankFileKind(path);
-    if (f.kind == BankFileKind::Unknown) {
-        f.kind = hasExtension(path, ".kbb") ? BankFileKind::BankFile : BankFileKind::Script;
-    }
-    f.ok = f.kind == BankFileKind::Script ? bank::OpenScriptCommand(ws, path, ui)
-                                          : bank::OpenBankFileCommand(ws, path, ui);
-    return f;
-}
 
 std::string jsonEscape(const std::string& s) {
     std::string out;
@@ -192,14 +157,22 @@ CommandRunner defineVerify(CLI::App& sub) {
 }  // namespace
 
 const std::vector<Command>& CommandTable() {
-    static const std::vector<Command> table = {
+    static const std::vector<Command> table = [] {
+        std::vector<Command> all = {
         {"new", "Write the script of a cleared bank", defineNew},
         {"info", "Show the format, sizes, stored path and content counts of a script or bank file", defineInfo},
         {"size", "Validate a bank and print its estimated bank file size", defineSize},
         {"build", "Build the bank file and its volumes from a script", defineBuild},
         {"convert", "Save a script or bank file as a script", defineConvert},
         {"verify", "Load a script or bank file with every check and report OK or the failure", defineVerify},
-    };
+        };
+        for (const std::vector<Command>& area :
+             {EditingCommands(), ExportCommands(), CheckCommands(), Revazev2Commands(), AudioCommands(),
+              SideFileCommands(), AssistantCommands(), CardCommands(), PrepareCommands()}) {
+            all.insert(all.end(), area.begin(), area.end());
+        }
+        return all;
+    }();
     return table;
 }
 

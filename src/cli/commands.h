@@ -26,4 +26,15 @@ struct Command {
 
 const std::vector<Command>& CommandTable();
 
+// The commands of each area, one file each (commands_<area>.cpp), joined by CommandTable.
+std::vector<Command> EditingCommands();    // place, replace, relink, reorganize-sounds, drums
+std::vector<Command> ExportCommands();     // export, msn, common-path
+std::vector<Command> CheckCommands();      // check, where-used
+std::vector<Command> Revazev2Commands();   // import-r2, setlist-r2
+std::vector<Command> AudioCommands();      // silence, level, normalize
+std::vector<Command> SideFileCommands();   // kpp, ksp, dif, names
+std::vector<Command> AssistantCommands();  // search, combine
+std::vector<Command> CardCommands();       // card
+std::vector<Command> PrepareCommands();    // prepare
+
 }  // namespace kb::cli

@@ -127,6 +127,14 @@ public:
     QPlainTextEdit* multisampleComment() const { return m_multisampleComment; }
     QProgressBar* refreshGauge() const { return m_refreshGauge; }
 
+    // Runs a menu command with the menus and pages disabled; ignored while another runs.
+    bool runCommand(const std::function<bool()>& command);
+    // Runs `command` on the file chosen in an open (or save) dialog; nothing when cancelled.
+    void withOpenDialog(const char* title, const char* filter,
+                        const std::function<bool(const QString&)>& command);
+    void withSaveDialog(const char* title, const char* filter,
+                        const std::function<bool(const QString&)>& command);
+
 protected:
     // The window cannot be closed while a command runs: the command still uses the banks.
     void closeEvent(QCloseEvent* event) override;
@@ -147,13 +155,6 @@ private:
     void showZoneLists();
     void setGaugeValue(int value);
 
-    // Runs a menu command with the menus and pages disabled; ignored while another runs.
-    bool runCommand(const std::function<bool()>& command);
-    // Runs `command` on the file chosen in an open (or save) dialog; nothing when cancelled.
-    void withOpenDialog(const char* title, const char* filter,
-                        const std::function<bool(const QString&)>& command);
-    void withSaveDialog(const char* title, const char* filter,
-                        const std::function<bool(const QString&)>& command);
     void onUpperChanged(size_t upper);
     void onSoundGroupChanged(size_t bit, bool on);
     void onOscillatorModeChanged(int mode);

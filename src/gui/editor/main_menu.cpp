@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QTableView>
 
+#include "editor/command_wiring.h"
 #include "editor/main_form.h"
 
 namespace kb::gui {
@@ -213,6 +214,34 @@ void TForm1::createMenus() {
     addCommands(multisamplePopup, {"Find loudest WAV file in this multisample",
                                    "Normalize WAV files of multisample to -0.5dB..."});
     attachPopup(m_multisampleGrid, multisamplePopup);
+
+    wireExportCommands(*this);
+    wireCheckCommands(*this);
+    wireRevazev2Commands(*this);
+    wireAudioToolCommands(*this);
+    wireSideFileCommands(*this);
+    wirePrepareCommands(*this);
+    wireCardCommands(*this);
+    wireAssistantCommands(*this);
+}
+
+QAction* wireCommand(TForm1& form, const QString& caption, std::function<void()> command) {
+    QAction* first = nullptr;
+    for (const QMenu* menu : form.findChildren<QMenu*>()) {
+        for (QAction* item : menu->actions()) {
+            if (item->text() != caption) continue;
+            item->setEnabled(true);
+            QObject::connect(item, &QAction::triggered, &form, [&form, command] {
+                form.runCommand([&] {
+                    command();
+                    return true;
+                });
+            });
+            if (!first) first = item;
+        }
+    }
+    Q_ASSERT_X(first, "wireCommand", qPrintable(caption));
+    return first;
 }
 
 QAction* TForm1::findAction(const QString& caption) const {
