@@ -7,6 +7,9 @@
 #include <memory>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "files/bank_compare.h"
 #include "files/bank_file.h"
 #include "bank/bank_summary.h"
 #include "files/file_sectors.h"
@@ -21,28 +24,6 @@ namespace {
 
 using bank::BankFileKind;
 using bank::Workspace;
-
-std::string jsonEscape(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
-        }
-    }
-    return out;
-}
 
 int formatVersionOf(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -77,13 +58,22 @@ CommandRunner defineInfo(CLI::App& sub) {
         const char* kind = loaded.kind == BankFileKind::Script ? "script" : "bank";
         const int version = formatVersionOf(*file);
         if (*json) {
-            std::cout << "{\"file\":\"" << jsonEscape(*file) << "\",\"kind\":\"" << kind << "\",\"formatVersion\":" << version
-                      << ",\"totalSize\":" << info.totalSize() << ",\"sampleDataStart\":" << info.sampleDataStart()
-                      << ",\"sampleDataSize\":" << info.sampleDataSize() << ",\"namesDataSize\":" << info.namesDataSize()
-                      << ",\"storedPath\":\"" << jsonEscape(info.path()) << "\",\"usedPresets\":" << counts.usedPresets
-                      << ",\"usedSounds\":" << counts.usedSounds << ",\"usedMultisamples\":" << counts.usedMultisamples
-                      << ",\"filledMultisampleSlots\":" << counts.filledMultisampleSlots
-                      << ",\"usedDrumSamples\":" << counts.usedDrumSamples << "}\n";
+            nlohmann::ordered_json j;
+            j["file"] = *file;
+            j["kind"] = kind;
+            j["formatVersion"] = version;
+            j["totalSize"] = info.totalSize();
+            j["sampleDataStart"] = info.sampleDataStart();
+            j["sampleDataSize"] = info.sampleDataSize();
+            j["namesDataSize"] = info.namesDataSize();
+            j["storedPath"] = info.path();
+            j["usedPresets"] = counts.usedPresets;
+            j["usedSounds"] = counts.usedSounds;
+            j["usedMultisamples"] = counts.usedMultisamples;
+            j["filledMultisampleSlots"] = counts.filledMultisampleSlots;
+            j["usedDrumSamples"] = counts.usedDrumSamples;
+            // Paths from banks made elsewhere need not be UTF-8: replace what is not.
+            std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         } else {
             std::cout << "File:                     " << *file << '\n'
                       << "Kind:                     " << kind << '\n'
@@ -145,12 +135,50 @@ CommandRunner defineConvert(CLI::App& sub) {
 
 CommandRunner defineVerify(CLI::App& sub) {
     auto file = std::make_shared<std::string>();
+    auto against = std::make_shared<std::string>();
     sub.add_option("FILE", *file, "Script or bank file to check")->required();
-    return [file](TerminalUi& ui) {
+    sub.add_option("--against", *against,
+                   "Script the bank file was built from: every record, path and sample must match it");
+    return [file, against](TerminalUi& ui) {
         Workspace ws;
-        const bool ok = loadAny(ws, *file, ui).ok;
-        std::cout << (ok ? "OK" : "FAILED") << '\n';
-        return ok ? int{kExitOk} : int{kExitFailed};
+        const LoadedFile loaded = loadAny(ws, *file, ui);
+        // A loader that warns and goes on has not read a sound file.
+        if (!loaded.ok) {
+            std::cout << "FAILED" << '\n';
+            return int{kExitFailed};
+        }
+        if (ui.firstProblem()) {
+            std::cout << "FAILED: " << *ui.firstProblem() << '\n';
+            return int{kExitFailed};
+        }
+        if (!against->empty()) {
+            if (loaded.kind != BankFileKind::BankFile) {
+                ui.Error("Error", "--against compares a bank file with its script; " + *file + " is a script!");
+                return int{kExitFailed};
+            }
+            Workspace project;
+            if (!loadAny(project, *against, ui).ok) {
+                std::cout << "FAILED" << '\n';
+                return int{kExitFailed};
+            }
+            if (ui.firstProblem()) {
+                std::cout << "FAILED: " << *ui.firstProblem() << '\n';
+                return int{kExitFailed};
+            }
+            std::string difference;
+            switch (bank::CompareBuiltBank(ws.working(), project.working(), absolutePath(*file), ui, difference)) {
+                case bank::CompareResult::Match:
+                    break;
+                case bank::CompareResult::Differs:
+                    std::cout << "DIFFERS: " << difference << '\n';
+                    return int{kExitFailed};
+                case bank::CompareResult::Failed:
+                    std::cout << "FAILED" << '\n';
+                    return int{kExitFailed};
+            }
+        }
+        std::cout << "OK" << '\n';
+        return int{kExitOk};
     };
 }
 

@@ -26,6 +26,7 @@ TerminalUi::~TerminalUi() { clearProgressLine(); }
 
 void TerminalUi::ShowMessage(ui::Severity severity, std::string_view title, std::string_view text) {
     if (severity == ui::Severity::Error) m_sawError = true;
+    if (severity != ui::Severity::Info && !m_firstProblem) m_firstProblem = std::string(title) + ": " + oneLine(text);
     if (m_options.quiet && severity == ui::Severity::Info) return;
     clearProgressLine();
     std::cerr << title << ": " << text << std::endl;

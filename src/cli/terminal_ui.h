@@ -34,6 +34,8 @@ public:
     // ("Title: text"); such a question was answered No (or Cancel) and the run must end with 2.
     const std::optional<std::string>& unansweredQuestion() const { return m_unanswered; }
     bool sawError() const { return m_sawError; }
+    // The first error or warning box shown, as "Title: text" on one line.
+    const std::optional<std::string>& firstProblem() const { return m_firstProblem; }
 
 private:
     std::optional<ui::Answer> answerFor(std::string_view title, std::string_view text, bool withCancel);
@@ -49,6 +51,7 @@ private:
     int m_percent = 0;
     std::optional<std::string> m_unanswered;
     bool m_sawError = false;
+    std::optional<std::string> m_firstProblem;
 };
 
 }  // namespace kb::cli
