@@ -1,5 +1,6 @@
 // kbank: builds, checks and converts sample banks from the command line.
 #include <iostream>
+#include <string>
 #include <optional>
 
 #include <CLI/CLI.hpp>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     using namespace kb::cli;
 
     CLI::App app{"kbank: build, check and convert sample banks and bank scripts"};
+    app.set_version_flag("--version", std::string("kbank ") + KBANK_VERSION);
     app.require_subcommand(1);
     app.fallthrough();  // --yes, --no and --quiet also after the command's name
     bool yes = false;
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
