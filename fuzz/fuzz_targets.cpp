@@ -96,15 +96,27 @@ std::vector<Input> splitSeeds() {
 }
 
 // A folder for the files a target needs, in memory when the system has one, removed at exit.
-const std::string& scratchFolder() {
-    static const std::string folder = [] {
-        std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
         std::string tmpl = base + "/kbank-fuzz-XXXXXX";
         if (!mkdtemp(tmpl.data())) std::abort();
-        std::atexit([] { std::filesystem::remove_all(scratchFolder()); });
-        return tmpl;
-    }();
-    return folder;
+        m_path = tmpl;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const std::string& scratchFolder() {
+    static const ScratchFolder folder;
+    return folder.path();
 }
 
 }  // namespace
