@@ -38,14 +38,17 @@ struct Job {
     uint64_t clippedSamples = 0;
 };
 
-// Runs work(i, stop) for i in [0, count) on all cores. The calling thread keeps the progress
+// Runs work(i, stop) for i in [0, count) on all cores; each result goes to its own slot, so the
+// order of the results never depends on the timing. The calling thread keeps the progress
 // window alive and turns its Cancel button into `stop`. Returns false when cancelled.
 template <typename Work>
 bool runParallel(size_t count, Work&& work, ui::Ui& ui, bool& cancelFlag) {
     if (count == 0)
         return !cancelFlag;
+    // Two workers per core: while one waits for its file to reach the disk (the sync before the
+    // rename), the other keeps the core busy.
     const size_t workers =
-        std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+        std::min<size_t>(count, 2 * std::max(1u, std::thread::hardware_concurrency()));
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex mutex;

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <soxr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -137,22 +138,26 @@ class Quantizer {
 public:
     void run(const float* in, size_t samples, std::vector<uint8_t>& out, uint64_t& clipped) {
         constexpr double kUnit = 1.0 / 4294967296.0;
+        // Truncating v + kOffset (positive for every value the clamp lets through) is floor(v)
+        // without a library call; v = x + dither + 0.5 thus rounds to nearest.
+        constexpr double kOffset = 65536.0;
+        constexpr double kLimit = 40000.0;
         out.resize(samples * 2);
         uint8_t* p = out.data();
         for (size_t i = 0; i < samples; ++i) {
             double x = static_cast<double>(in[i]) * kFullScale;
-            if (std::isnan(x))
-                x = 0.0;
+            if (!(x >= -kLimit))  // also NaN
+                x = std::isnan(x) ? 0.0 : -kLimit;
+            else if (x > kLimit)
+                x = kLimit;
             if (x >= kMaxSample + 0.5 || x < kMinSample - 0.5)
                 ++clipped;
             const uint64_t r = m_random.next();
             const double dither =
                 static_cast<double>(r >> 32) * kUnit - static_cast<double>(r & 0xFFFFFFFFu) * kUnit;
-            double y = std::floor(x + dither + 0.5);
-            if (y > kMaxSample)
-                y = kMaxSample;
-            else if (y < kMinSample)
-                y = kMinSample;
+            int32_t y =
+                static_cast<int32_t>(x + dither + 0.5 + kOffset) - static_cast<int32_t>(kOffset);
+            y = std::clamp(y, kMinSample, kMaxSample);
             bytes::storeU16(p, static_cast<uint16_t>(static_cast<int16_t>(y)));
             p += 2;
         }
