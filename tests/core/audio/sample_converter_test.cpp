@@ -165,15 +165,20 @@ double binEnergy(const std::vector<double>& x, size_t k) {
     return 2.0 * std::norm(sum) / n;
 }
 
-// A 1 kHz sine at -1 dBFS, 44.1 kHz 24-bit: after conversion, whatever is not 1 kHz (images,
+// A sine at -1 dBFS, 44.1 kHz 24-bit: after conversion, whatever is not the sine (images,
 // aliases, distortion, dither and rounding noise, all of it together) lies at least 90 dB below
-// the sine. One second of the middle of the output holds exactly 1000 cycles, so the sine falls
-// into one DFT bin and everything else is the rest of the energy.
-TEST(SampleConverterQuality, EverythingOutside1kHzIsAtLeast90dBDown) {
+// it, and the sine keeps its level. One second of the middle of the output holds a whole number
+// of cycles, so the sine falls into one DFT bin and everything else is the rest of the energy.
+// 1 kHz is the measure asked for; 18 kHz, near the top of the band, shows that the rate
+// converter's passband reaches that far (a lower quality setting loses level there).
+class SampleConverterQuality : public ::testing::TestWithParam<int> {};
+
+TEST_P(SampleConverterQuality, EverythingOutsideTheSineIsAtLeast90dBDown) {
+    const int hz = GetParam();
     test::ScopedTempDir dir;
     const double amplitude = std::pow(10.0, -1.0 / 20.0);
     test::WriteAudio(dir.file("sine.wav"), {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 1, 88200},
-                     test::Sine(1000.0, 44100.0, amplitude));
+                     test::Sine(hz, 44100.0, amplitude));
     ASSERT_EQ(ConvertToInstrumentWav(dir.file("sine.wav"), dir.file("out.wav")).status,
               ConversionStatus::Converted);
     const test::CanonicalWav wav = test::ReadCanonical(dir.file("out.wav"));
@@ -181,7 +186,7 @@ TEST(SampleConverterQuality, EverythingOutside1kHzIsAtLeast90dBDown) {
     std::vector<double> x(wav.samples.begin() + 24000, wav.samples.begin() + 72000);
     double total = 0;
     for (double v : x) total += v * v;
-    const double sine = binEnergy(x, 1000);
+    const double sine = binEnergy(x, size_t(hz));
     const double rest = total - sine;
     const double levelDb = 10.0 * std::log10(sine / (double(x.size()) / 2.0) / (32768.0 * 32768.0));
     EXPECT_NEAR(levelDb, -1.0, 0.05);
@@ -190,9 +195,11 @@ TEST(SampleConverterQuality, EverythingOutside1kHzIsAtLeast90dBDown) {
     RecordProperty("distance_db", std::to_string(belowDb));
 }
 
+INSTANTIATE_TEST_SUITE_P(Tones, SampleConverterQuality, ::testing::Values(1000, 18000));
+
 // A full-scale 24-bit square wave overshoots when its rate is converted: the samples beyond
 // full scale are held at the limits and counted, never wrapped to the other sign.
-TEST(SampleConverterQuality, FullScaleSquareIsClippedNotWrapped) {
+TEST(SampleConverterClipping, FullScaleSquareIsClippedNotWrapped) {
     test::ScopedTempDir dir;
     constexpr int kRate = 44100;
     constexpr int kPeriod = 441;  // 100 Hz
@@ -225,7 +232,7 @@ TEST(SampleConverterQuality, FullScaleSquareIsClippedNotWrapped) {
 }
 
 // Float samples beyond full scale, at 48 kHz: each one counted and held at its limit.
-TEST(SampleConverterQuality, FloatOverFullScaleIsCountedPerSample) {
+TEST(SampleConverterClipping, FloatOverFullScaleIsCountedPerSample) {
     test::ScopedTempDir dir;
     test::WriteAudio(dir.file("hot.wav"), {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 1000},
                      [](int64_t n, int c) { return n < 10 ? (c == 0 ? 1.5 : -1.5) : 0.25; });
