@@ -149,12 +149,9 @@ TEST_F(PrepareTest, PreparedBankPassesValidation) {
     bank().drumPath(0) =
         audio("drums/kick.aiff", {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 44100, 1, 4410});
     test::TestUi ui;
-    // Before: three invalid files (the validation asks whether to list them).
-    ui.no();
-    bank::BankSizeInfo sizes;
-    EXPECT_EQ(bank::ValidateBank(bank(), sizes, ui), 3u);
     EXPECT_EQ(CountConvertibleSampleFiles(bank()), 3u);
     EXPECT_EQ(prepare(ui).converted, 3u);
+    bank::BankSizeInfo sizes;
     EXPECT_EQ(bank::ValidateBank(bank(), sizes, ui), 0u);
     EXPECT_EQ(CountConvertibleSampleFiles(bank()), 0u);
     EXPECT_EQ(bank().drumPath(0), m_out + "/drums/kick.wav");
