@@ -463,7 +463,8 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "Calculate bank SIZE",
                               "Exit",
                               "Clear Bank Manager",
-                              "Open Zavozid 3 Bank File in BANK Manager..."};
+                              "Open Zavozid 3 Bank File in BANK Manager...",
+                              "Prepare Samples For The Instrument..."};
     QStringList foundEnabled;
     for (const QMenu* menu : m_form->findChildren<QMenu*>()) {
         for (QAction* a : menu->actions()) {

@@ -205,4 +205,16 @@ SampleFileInfo ProbeSampleFile(const std::string& path, std::unique_ptr<FileInpu
     return info;
 }
 
+void MakeCanonicalWavHeader(uint8_t (&header)[kCanonicalHeaderBytes], int channels,
+                            uint32_t dataSizeBytes) {
+    constexpr size_t kFmtAt = 12;
+    constexpr size_t kDataIdAt = kFmtAt + kFmtChunkBytes;
+    std::memcpy(header, "RIFF", 4);
+    bytes::storeU32(header + 4, static_cast<uint32_t>(kCanonicalHeaderBytes - 8) + dataSizeBytes);
+    std::memcpy(header + 8, "WAVE", 4);
+    std::memcpy(header + kFmtAt, channels == 2 ? kStereoFmt : kMonoFmt, kFmtChunkBytes);
+    std::memcpy(header + kDataIdAt, "data", 4);
+    bytes::storeU32(header + kDataIdAt + 4, dataSizeBytes);
+}
+
 }  // namespace kb::bank

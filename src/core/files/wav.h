@@ -93,4 +93,14 @@ struct SampleFileInfo {
 SampleFileInfo ProbeSampleFile(const std::string& path,
                                std::unique_ptr<FileInputStream>* opened = nullptr);
 
+// The canonical file's sample rate and header: "RIFF", size, "WAVE", the mono or stereo format
+// chunk, "data", size. Audio of `dataSizeBytes` bytes follows it directly.
+inline constexpr uint32_t kCanonicalSampleRate = 48000;
+inline constexpr size_t kCanonicalHeaderBytes = 44;
+// The largest data size whose file stays below 4 GiB.
+inline constexpr uint32_t kMaxCanonicalDataBytes = 0xFFFFFFFFu - kCanonicalHeaderBytes;
+// `channels` is 1 or 2; `dataSizeBytes` at most kMaxCanonicalDataBytes.
+void MakeCanonicalWavHeader(uint8_t (&header)[kCanonicalHeaderBytes], int channels,
+                            uint32_t dataSizeBytes);
+
 }  // namespace kb::bank

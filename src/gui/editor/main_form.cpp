@@ -26,6 +26,7 @@
 #include "bank/record_sizes.h"
 #include "files/validation.h"
 #include "editor/bank_models.h"
+#include "editor/commands_prepare.h"
 #include "editor/file_filter.h"
 
 namespace kb::gui {
@@ -588,6 +589,8 @@ bool TForm1::buildBankFile(const QString& path) {
     return runCommand([&] {
         const bool built = bank::BuildBankFileCommand(*m_workspace, ToCorePath(path), m_ui);
         Refresh(refresh::kAll);
+        if (!built)
+            offerSamplePreparation(*this);
         return built;
     });
 }
@@ -612,6 +615,7 @@ void TForm1::clearBankManager() {
 void TForm1::calculateBankSize() {
     runCommand([this] {
         bank::EstimateBankSize(m_workspace->working(), m_ui);
+        offerSamplePreparation(*this);
         return true;
     });
 }
