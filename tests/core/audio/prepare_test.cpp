@@ -25,10 +25,10 @@ protected:
     PrepareTest() : m_lib(m_dir.file("lib")), m_out(m_dir.file("out")) {}
 
     // An audio file below the library folder.
-    std::string audio(const std::string& name, AudioSpec spec) {
+    std::string audio(const std::string& name, AudioSpec shape) {
         const std::string path = m_lib + "/" + name;
         fs::create_directories(fs::path(path).parent_path());
-        test::WriteAudio(path, spec, test::Sine(440, spec.rate));
+        test::WriteAudio(path, shape, test::Sine(440, shape.rate));
         return path;
     }
     std::string canonical(const std::string& name) {

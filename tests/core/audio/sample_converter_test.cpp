@@ -32,19 +32,19 @@ TEST_P(SampleConverterRoundTrip, OutputIsCanonicalWithTheRightLengthAndContent) 
     test::ScopedTempDir dir;
     const std::string source = dir.file("in.audio");
     const std::string target = dir.file("out.wav");
-    AudioSpec spec;
-    spec.format = c.format;
-    spec.rate = c.rate;
-    spec.channels = c.channels;
-    spec.frames = c.rate / 5;  // 0.2 s
-    test::WriteAudio(source, spec, test::Sine(440.0, c.rate));
+    AudioSpec shape;
+    shape.format = c.format;
+    shape.rate = c.rate;
+    shape.channels = c.channels;
+    shape.frames = c.rate / 5;  // 0.2 s
+    test::WriteAudio(source, shape, test::Sine(440.0, c.rate));
 
     const ConversionResult r = ConvertToInstrumentWav(source, target);
     ASSERT_EQ(r.status, ConversionStatus::Converted) << r.reason;
     EXPECT_EQ(r.clippedSamples, 0u);
     const test::CanonicalWav wav = test::ReadCanonical(target);
     ASSERT_EQ(wav.channels, c.channels);
-    const double expectedFrames = double(spec.frames) * 48000.0 / c.rate;
+    const double expectedFrames = double(shape.frames) * 48000.0 / c.rate;
     EXPECT_LE(std::abs(double(wav.frames()) - expectedFrames), 1.0);
     EXPECT_EQ(r.framesWritten, wav.frames());
 
@@ -115,8 +115,8 @@ TEST(SampleConverter, SourceFormatNamesContainerDepthRateAndChannels) {
         {SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 48000, 2, "FLAC 24-bit, 48000 Hz, stereo"},
     };
     for (const auto& c : cases) {
-        AudioSpec spec{c.format, c.rate, c.channels, 100};
-        test::WriteAudio(dir.file("in"), spec, test::Sine(440, c.rate));
+        AudioSpec shape{c.format, c.rate, c.channels, 100};
+        test::WriteAudio(dir.file("in"), shape, test::Sine(440, c.rate));
         const ConversionResult r = ConvertToInstrumentWav(dir.file("in"), dir.file("out.wav"));
         EXPECT_EQ(r.status, ConversionStatus::Converted);
         EXPECT_EQ(r.sourceFormat, c.text);

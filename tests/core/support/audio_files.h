@@ -37,32 +37,32 @@ inline Signal Sine(double hz, double rate, double amplitude = 0.5) {
     };
 }
 
-inline void WriteAudio(const std::string& path, const AudioSpec& spec, const Signal& signal) {
+inline void WriteAudio(const std::string& path, const AudioSpec& shape, const Signal& signal) {
     SF_INFO info{};
-    info.samplerate = spec.rate;
-    info.channels = spec.channels;
-    info.format = spec.format;
+    info.samplerate = shape.rate;
+    info.channels = shape.channels;
+    info.format = shape.format;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(f, nullptr) << sf_strerror(nullptr) << " " << path;
-    std::vector<double> frames(static_cast<size_t>(spec.frames * spec.channels));
-    for (int64_t n = 0; n < spec.frames; ++n)
-        for (int c = 0; c < spec.channels; ++c)
-            frames[static_cast<size_t>(n * spec.channels + c)] = signal(n, c);
-    EXPECT_EQ(sf_writef_double(f, frames.data(), spec.frames), spec.frames);
+    std::vector<double> frames(static_cast<size_t>(shape.frames * shape.channels));
+    for (int64_t n = 0; n < shape.frames; ++n)
+        for (int c = 0; c < shape.channels; ++c)
+            frames[static_cast<size_t>(n * shape.channels + c)] = signal(n, c);
+    EXPECT_EQ(sf_writef_double(f, frames.data(), shape.frames), shape.frames);
     sf_close(f);
 }
 
 // Writes raw 32-bit integer frames (full scale is the whole int32 range): exact values for
 // the deeper integer formats.
-inline void WriteAudioInt(const std::string& path, const AudioSpec& spec,
+inline void WriteAudioInt(const std::string& path, const AudioSpec& shape,
                           const std::vector<int>& interleaved) {
     SF_INFO info{};
-    info.samplerate = spec.rate;
-    info.channels = spec.channels;
-    info.format = spec.format;
+    info.samplerate = shape.rate;
+    info.channels = shape.channels;
+    info.format = shape.format;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(f, nullptr) << sf_strerror(nullptr) << " " << path;
-    const sf_count_t frames = static_cast<sf_count_t>(interleaved.size()) / spec.channels;
+    const sf_count_t frames = static_cast<sf_count_t>(interleaved.size()) / shape.channels;
     EXPECT_EQ(sf_writef_int(f, interleaved.data(), frames), frames);
     sf_close(f);
 }
