@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "text/replace.h"
+
 namespace kb::bank {
 
 void Bank::FreeImage::operator()(uint8_t* p) const { std::free(p); }
@@ -65,24 +67,9 @@ void ClearMultisample(Bank& bank, size_t m) {
 }
 
 size_t ReplaceInMultisamplePaths(Bank& bank, std::string_view from, std::string_view to) {
-    if (from.empty()) return 0;
     size_t changed = 0;
     for (std::string& path : bank.allMultisamplePaths()) {
-        if (isEmptyPath(path)) continue;
-        size_t at = path.find(from);
-        if (at == std::string::npos) continue;
-        std::string result;
-        result.reserve(path.size());
-        size_t start = 0;
-        while (at != std::string::npos) {
-            result.append(path, start, at - start);
-            result.append(to);
-            start = at + from.size();
-            at = path.find(from, start);
-        }
-        result.append(path, start, std::string::npos);
-        path = std::move(result);
-        ++changed;
+        if (!isEmptyPath(path) && text::ReplaceAll(path, from, to)) ++changed;
     }
     return changed;
 }
