@@ -195,7 +195,7 @@ const std::vector<Command>& CommandTable() {
         {"verify", "Load a script or bank file with every check and report OK or the failure", defineVerify},
         };
         for (const std::vector<Command>& area :
-             {EditingCommands(), ExportCommands(), CheckCommands(), Revazev2Commands(), AudioCommands(),
+             {EditingCommands(), ListCommands(), ExportCommands(), CheckCommands(), Revazev2Commands(), AudioCommands(),
               SideFileCommands(), AssistantCommands(), CardCommands(), PrepareCommands()}) {
             all.insert(all.end(), area.begin(), area.end());
         }

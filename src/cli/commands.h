@@ -27,7 +27,8 @@ struct Command {
 const std::vector<Command>& CommandTable();
 
 // The commands of each area, one file each (commands_<area>.cpp), joined by CommandTable.
-std::vector<Command> EditingCommands();    // place, replace, relink, reorganize-sounds, drums
+std::vector<Command> EditingCommands();    // place, drums
+std::vector<Command> ListCommands();       // replace, relink, reorganize-sounds
 std::vector<Command> ExportCommands();     // export, msn, common-path
 std::vector<Command> CheckCommands();      // check, where-used
 std::vector<Command> Revazev2Commands();   // import-r2, setlist-r2
