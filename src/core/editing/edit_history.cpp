@@ -29,7 +29,13 @@ std::string& Edit::pathAt(uint32_t index) {
 
 std::string& Edit::touchPath(uint32_t index) {
     std::string& path = pathAt(index);
-    if (m_touchedPaths.insert(index).second) m_paths.push_back({index, path});
+    if (m_touchedPaths.empty()) m_touchedPaths.assign((bank::kPathLineCount + 63) / 64, 0);
+    uint64_t& word = m_touchedPaths[index / 64];
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    if ((word & bit) == 0) {
+        word |= bit;
+        m_paths.push_back({index, path});
+    }
     return path;
 }
 
@@ -115,27 +121,38 @@ bool EditHistory::commit(Edit& edit) {
         step->before.insert(step->before.end(), was, was + r.size);
         step->after.insert(step->after.end(), now, now + r.size);
     }
-    for (Edit::PathChange& p : edit.m_paths) {
-        std::string& now = edit.pathAt(p.index);
+    // What the kept paths will cost, before copying them: a step too large to keep is not built.
+    size_t pathBytes = 0;
+    size_t changedPaths = 0;
+    for (const Edit::PathChange& p : edit.m_paths) {
+        const std::string& now = edit.pathAt(p.index);
         if (now == p.before) continue;
-        step->pathIndex.push_back(p.index);
-        step->pathBefore.push_back(std::move(p.before));
-        step->pathAfter.push_back(now);
+        ++changedPaths;
+        pathBytes += sizeof(uint32_t) + 2 * sizeof(std::string) + p.before.capacity() + now.size() + 1;
     }
+    step->bytes = sizeof(Step) + step->before.size() * 2 + step->ranges.size() * sizeof(Edit::Range) + pathBytes;
+    if (step->bytes <= m_maxBytes) {
+        step->pathIndex.reserve(changedPaths);
+        step->pathBefore.reserve(changedPaths);
+        step->pathAfter.reserve(changedPaths);
+        for (Edit::PathChange& p : edit.m_paths) {
+            const std::string& now = edit.pathAt(p.index);
+            if (now == p.before) continue;
+            step->pathIndex.push_back(p.index);
+            step->pathBefore.push_back(std::move(p.before));
+            step->pathAfter.push_back(now);
+        }
+    }
+    const bool changed = !step->ranges.empty() || changedPaths != 0;
     edit.m_ranges.clear();
     edit.m_before.clear();
     edit.m_touchedRanges.clear();
     edit.m_paths.clear();
     edit.m_touchedPaths.clear();
-    if (step->ranges.empty() && step->pathIndex.empty()) return false;
+    if (!changed) return false;
 
     step->caption = edit.caption();
     step->id = m_nextId++;
-    step->bytes = sizeof(Step) + step->before.size() * 2 + step->ranges.size() * sizeof(Edit::Range) +
-                  step->pathIndex.size() * (sizeof(uint32_t) + 2 * sizeof(std::string));
-    for (size_t i = 0; i < step->pathIndex.size(); ++i) {
-        step->bytes += step->pathBefore[i].capacity() + step->pathAfter[i].capacity();
-    }
 
     // A new step ends the redo branch.
     while (m_steps.size() > m_position) {

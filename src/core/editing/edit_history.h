@@ -74,7 +74,9 @@ private:
     std::vector<uint8_t> m_before;
     std::unordered_set<uint64_t> m_touchedRanges;  // offset << 32 | size
     std::vector<PathChange> m_paths;
-    std::unordered_set<uint32_t> m_touchedPaths;
+    // One bit per path entry, made on the first path touched: a step over a million paths must
+    // not cost a hash insertion each.
+    std::vector<uint64_t> m_touchedPaths;
 };
 
 // Undo and redo over recorded steps, bounded in memory: when the steps hold more than the bound,
