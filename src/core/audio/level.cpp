@@ -165,7 +165,7 @@ void showAnalysisResult(const GroupPeakResult& result, ui::Ui& ui) {
 // The normalize step after the analysis; false when declined or a file failed.
 bool normalizeStep(std::span<const std::string> paths, const GroupPeakResult& result, ui::Ui& ui) {
     const float level = GroupLevelDb(result.maxMagnitude);
-    if (level >= kNormalizeTargetDb) {
+    if (!NormalizeNeeded(level)) {
         ui.Info(kCalculationTitle,
                 format("No need to execute NORMALIZE to -0.5dB, \nbecouse curent max level alredy "
                        "is %fdB",
@@ -223,6 +223,10 @@ float LevelToDb(float x) {
 float DbToGain(float gainDb) {
     constexpr float kFactor = 0.05f;
     return static_cast<float>(std::pow(10.0, static_cast<double>(kFactor * gainDb)));
+}
+
+bool NormalizeNeeded(float levelDb) {
+    return levelDb < kNormalizeTargetDb;
 }
 
 float GroupLevelDb(uint32_t maxMagnitude) {

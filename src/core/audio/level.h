@@ -58,6 +58,9 @@ float DbToGain(float gainDb);
 // The level of a set: LevelToDb(max magnitude x 2^-15).
 float GroupLevelDb(uint32_t maxMagnitude);
 
+// Whether a set at this level is raised: only below -0.5 dB.
+bool NormalizeNeeded(float levelDb);
+
 // One 16-bit value times the gain, rounded half away from zero, saturated to 16 bits.
 int16_t ApplyGainToValue(int16_t value, float gain);
 
