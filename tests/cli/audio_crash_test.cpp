@@ -1,0 +1,180 @@
+// kbank killed (SIGKILL) at random moments while it trims or normalizes a few hundred WAV files:
+// every file is afterwards either its old bytes or its new bytes, never anything else.
+//
+// CTest runs two quick trials of each operation over 120 files. The long run (scripts/crash-trial)
+// sets KBANK_CRASH_TRIALS (trials per operation) and KBANK_CRASH_FILES.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bank/bank.h"
+#include "files/script_file.h"
+#include "kbank_cli.h"
+#include "support/test_ui.h"
+#include "support/wav_builder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+size_t fromEnvironment(const char* name, size_t fallback) {
+    const char* value = std::getenv(name);
+    return value && std::atoi(value) > 0 ? static_cast<size_t>(std::atoi(value)) : fallback;
+}
+
+class AudioCrashTrial : public KbankCli {
+protected:
+    void SetUp() override {
+        KbankCli::SetUp();
+        m_trials = fromEnvironment("KBANK_CRASH_TRIALS", 2);
+        const size_t count = fromEnvironment("KBANK_CRASH_FILES", 120);
+        std::mt19937 random(12345);
+        auto bank = std::make_unique<kb::bank::Bank>();
+        kb::bank::ClearBank(*bank);
+        for (size_t i = 0; i < count; ++i) {
+            // A quarter of a second, stereo or mono, quiet (so that normalizing changes it),
+            // with up to 1.5 s of near-silence at the end.
+            const uint16_t channels = i % 3 == 0 ? 1 : 2;
+            const size_t frames = 12000 + random() % 4000;
+            const size_t silent = 100 + random() % 3000;
+            std::vector<uint8_t> data;
+            for (size_t f = 0; f < frames + silent; ++f) {
+                for (uint16_t c = 0; c < channels; ++c) {
+                    const int v = f < frames ? static_cast<int>(random() % 8001) - 4000
+                                             : static_cast<int>(random() % 9) - 4;
+                    data.push_back(static_cast<uint8_t>(v));
+                    data.push_back(static_cast<uint8_t>(static_cast<unsigned>(v) >> 8));
+                }
+            }
+            const std::string p = path("s" + std::to_string(i) + ".wav").string();
+            kb::test::WavBuilder().channels(channels).data(std::move(data)).writeTo(p);
+            m_files.push_back(p);
+            m_old.push_back(readFile(p));
+            bank->multisamplePath(1 + i / 114, i % 114) = p;
+        }
+        m_bank = path("bank.kbs").string();
+        kb::test::TestUi ui;
+        ASSERT_TRUE(kb::bank::SaveBankScript(*bank, m_bank, ui));
+    }
+
+    pid_t start(const std::vector<std::string>& args) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string binary = KBANK_BINARY;
+            std::vector<std::string> copies = args;
+            std::vector<char*> argv = {binary.data()};
+            for (std::string& a : copies) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(binary.c_str(), argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    void restore() {
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
+                ++m_strayTemporaries;
+                fs::remove(entry.path());
+            }
+        }
+        for (size_t i = 0; i < m_files.size(); ++i) {
+            std::ofstream out(m_files[i], std::ios::binary | std::ios::trunc);
+            out << m_old[i];
+        }
+    }
+
+    // Runs the operation to its end on the old files and returns how long it took.
+    Clock::duration reference(const std::vector<std::string>& args) {
+        restore();
+        const auto began = Clock::now();
+        int status = 0;
+        waitpid(start(args), &status, 0);
+        const auto took = Clock::now() - began;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        m_new.clear();
+        for (size_t i = 0; i < m_files.size(); ++i) {
+            m_new.push_back(readFile(m_files[i]));
+            EXPECT_NE(m_new[i], m_old[i]) << m_files[i] << " is not changed by the operation";
+        }
+        return took;
+    }
+
+    void trials(const char* name, const std::vector<std::string>& args, Clock::duration earliest) {
+        const Clock::duration whole = reference(args);
+        std::mt19937 random(987);
+        std::map<std::string, int> outcomes;
+        for (size_t t = 0; t < m_trials; ++t) {
+            restore();
+            std::uniform_int_distribution<int64_t> at(
+                std::chrono::duration_cast<std::chrono::microseconds>(earliest).count(),
+                std::chrono::duration_cast<std::chrono::microseconds>(whole).count());
+            const pid_t pid = start(args);
+            std::this_thread::sleep_for(std::chrono::microseconds(at(random)));
+            kill(pid, SIGKILL);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            size_t changed = 0;
+            for (size_t i = 0; i < m_files.size(); ++i) {
+                const std::string now = readFile(m_files[i]);
+                if (now == m_new[i]) {
+                    ++changed;
+                } else {
+                    EXPECT_EQ(now, m_old[i]) << name << " trial " << t << ": " << m_files[i]
+                                             << " is neither its old nor its new bytes";
+                }
+            }
+            const char* outcome = WIFEXITED(status)           ? "finished before the kill"
+                                  : changed == 0              ? "killed before any file changed"
+                                  : changed == m_files.size() ? "killed after every file changed"
+                                                              : "killed in the middle";
+            ++outcomes[outcome];
+        }
+        restore();
+        std::cout << name << ": " << m_trials << " trials over " << m_files.size()
+                  << " files, a whole run "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()
+                  << " ms\n";
+        for (const auto& [outcome, n] : outcomes) std::cout << "  " << n << " " << outcome << "\n";
+        std::cout << "  stray temporary files removed: " << m_strayTemporaries << "\n";
+    }
+
+    size_t m_trials = 0;
+    std::string m_bank;
+    std::vector<std::string> m_files;
+    std::vector<std::string> m_old;
+    std::vector<std::string> m_new;
+    size_t m_strayTemporaries = 0;
+};
+
+TEST_F(AudioCrashTrial, EndTrimKilledAnywhereLeavesOldOrNewFiles) {
+    // Loading the bank comes first; kills start shortly before its end.
+    const auto began = Clock::now();
+    int status = 0;
+    waitpid(start({"info", m_bank}), &status, 0);
+    const auto load = (Clock::now() - began) * 9 / 10;
+    trials("silence trim end", {"--yes", "silence", "trim", "end", m_bank, "--threshold", "10"},
+           load);
+}
+
+TEST_F(AudioCrashTrial, NormalizeKilledAnywhereLeavesOldOrNewFiles) {
+    std::vector<std::string> args = {"--yes", "normalize"};
+    args.insert(args.end(), m_files.begin(), m_files.end());
+    trials("normalize", args, Clock::duration::zero());
+}
+
+}  // namespace
