@@ -106,8 +106,10 @@ std::string FileNamePart(const std::string& path) {
 }
 
 size_t WorkerCount(size_t jobs) {
+    // Two per core: a worker spends as much time waiting for the disk (the flush before each
+    // rename) as computing.
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<size_t>(1, std::min({jobs, cores, size_t{8}}));
+    return std::max<size_t>(1, std::min({jobs, 2 * cores, size_t{8}}));
 }
 
 void RunFileJobs(size_t count, const std::function<void(size_t index, size_t worker)>& work,
