@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -115,7 +116,9 @@ protected:
     }
 
     void trials(const char* name, const std::vector<std::string>& args, Clock::duration earliest) {
-        const Clock::duration whole = reference(args);
+        // The shorter of two whole runs: kills then fall inside a run rather than after it.
+        const Clock::duration first = reference(args);
+        const Clock::duration whole = std::min(first, reference(args));
         std::mt19937 random(987);
         std::map<std::string, int> outcomes;
         for (size_t t = 0; t < m_trials; ++t) {
