@@ -99,38 +99,75 @@ protected:
         }
     }
 
-    // Runs the operation to its end on the old files and returns how long it took.
-    Clock::duration reference(const std::vector<std::string>& args) {
+    bool temporaryPresent() const {
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    // Waits until the process rewrites its first file (a temporary file appears) or ends;
+    // true when it ended (its status in `status`).
+    bool waitForRewriting(pid_t pid, int& status) const {
+        for (;;) {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return true;
+            if (temporaryPresent())
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
+    // Runs the operation to its end on the old files, keeps what it writes, and measures how
+    // long it takes until it starts rewriting and how long the rewriting lasts.
+    void reference(const std::vector<std::string>& args, Clock::duration& beforeRewriting,
+                   Clock::duration& rewriting) {
         restore();
         const auto began = Clock::now();
+        const pid_t pid = start(args);
         int status = 0;
-        waitpid(start(args), &status, 0);
-        const auto took = Clock::now() - began;
+        const bool ended = waitForRewriting(pid, status);
+        const auto firstTemporary = Clock::now();
+        if (!ended)
+            waitpid(pid, &status, 0);
+        beforeRewriting = firstTemporary - began;
+        rewriting = Clock::now() - firstTemporary;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         m_new.clear();
         for (size_t i = 0; i < m_files.size(); ++i) {
             m_new.push_back(readFile(m_files[i]));
             EXPECT_NE(m_new[i], m_old[i]) << m_files[i] << " is not changed by the operation";
         }
-        return took;
     }
 
-    void trials(const char* name, const std::vector<std::string>& args, Clock::duration earliest) {
-        // The shorter of two whole runs: kills then fall inside a run rather than after it.
-        const Clock::duration first = reference(args);
-        const Clock::duration whole = std::min(first, reference(args));
+    // One trial in ten kills at a random moment before the rewriting; the others wait for the
+    // first temporary file and kill at a random moment of the rewriting phase.
+    void trials(const char* name, const std::vector<std::string>& args) {
+        using std::chrono::microseconds;
+        Clock::duration before{};
+        Clock::duration rewriting{};
+        reference(args, before, rewriting);
+        const auto us = [](Clock::duration d) {
+            return std::max<int64_t>(1, std::chrono::duration_cast<microseconds>(d).count());
+        };
         std::mt19937 random(987);
         std::map<std::string, int> outcomes;
         for (size_t t = 0; t < m_trials; ++t) {
             restore();
-            std::uniform_int_distribution<int64_t> at(
-                std::chrono::duration_cast<std::chrono::microseconds>(earliest).count(),
-                std::chrono::duration_cast<std::chrono::microseconds>(whole).count());
             const pid_t pid = start(args);
-            std::this_thread::sleep_for(std::chrono::microseconds(at(random)));
-            kill(pid, SIGKILL);
             int status = 0;
-            waitpid(pid, &status, 0);
+            bool ended = false;
+            if (t % 10 == 9) {
+                std::this_thread::sleep_for(microseconds(random() % us(before)));
+            } else {
+                ended = waitForRewriting(pid, status);
+                std::this_thread::sleep_for(microseconds(random() % us(rewriting)));
+            }
+            if (!ended) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
             size_t changed = 0;
             for (size_t i = 0; i < m_files.size(); ++i) {
                 const std::string now = readFile(m_files[i]);
@@ -149,8 +186,10 @@ protected:
         }
         restore();
         std::cout << name << ": " << m_trials << " trials over " << m_files.size()
-                  << " files, a whole run "
-                  << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()
+                  << " files; a whole run rewrites for "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(rewriting).count()
+                  << " ms after "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(before).count()
                   << " ms\n";
         for (const auto& [outcome, n] : outcomes) std::cout << "  " << n << " " << outcome << "\n";
         std::cout << "  stray temporary files removed: " << m_strayTemporaries << "\n";
@@ -165,19 +204,13 @@ protected:
 };
 
 TEST_F(AudioCrashTrial, EndTrimKilledAnywhereLeavesOldOrNewFiles) {
-    // Loading the bank comes first; kills start shortly before its end.
-    const auto began = Clock::now();
-    int status = 0;
-    waitpid(start({"info", m_bank}), &status, 0);
-    const auto load = (Clock::now() - began) * 9 / 10;
-    trials("silence trim end", {"--yes", "silence", "trim", "end", m_bank, "--threshold", "10"},
-           load);
+    trials("silence trim end", {"--yes", "silence", "trim", "end", m_bank, "--threshold", "10"});
 }
 
 TEST_F(AudioCrashTrial, NormalizeKilledAnywhereLeavesOldOrNewFiles) {
     std::vector<std::string> args = {"--yes", "normalize"};
     args.insert(args.end(), m_files.begin(), m_files.end());
-    trials("normalize", args, Clock::duration::zero());
+    trials("normalize", args);
 }
 
 }  // namespace

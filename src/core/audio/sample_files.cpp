@@ -66,7 +66,9 @@ WavReadStatus ReadWavData(const std::string& path, bool wholeFile, std::vector<u
     return WavReadStatus::Ok;
 }
 
-std::vector<DistinctFile> DistinctFiles(std::span<const std::string> paths) {
+std::vector<DistinctFile> DistinctFiles(std::span<const std::string> paths,
+                                        const std::function<void(size_t examined)>& examining) {
+    constexpr size_t kExaminingStep = 4096;
     struct Identity {
         dev_t device;
         ino_t inode;
@@ -78,6 +80,8 @@ std::vector<DistinctFile> DistinctFiles(std::span<const std::string> paths) {
     std::unordered_set<std::string_view> seenText;
     std::map<Identity, size_t> byIdentity;
     for (size_t i = 0; i < paths.size(); ++i) {
+        if (examining && i % kExaminingStep == kExaminingStep - 1)
+            examining(i + 1);
         const std::string& path = paths[i];
         if (path.empty() || bank::isEmptyPath(path) || !seenText.insert(path).second)
             continue;

@@ -50,8 +50,11 @@ struct DistinctFile {
 // The files a path list names, each once, in list order. Entries are the same file when they
 // resolve to the same device and inode (symbolic links, "..", hard links, repeated text).
 // Empty entries and the empty-path marker are left out; a path that cannot be examined stands
-// for a file of its own.
-std::vector<DistinctFile> DistinctFiles(std::span<const std::string> paths);
+// for a file of its own. `examining` (optional) is called now and then with the number of
+// entries looked at so far, so that a long list keeps the window repainting.
+std::vector<DistinctFile> DistinctFiles(
+    std::span<const std::string> paths,
+    const std::function<void(size_t examined)>& examining = nullptr);
 
 // The last part of a path (after the last '/' or '\').
 std::string FileNamePart(const std::string& path);

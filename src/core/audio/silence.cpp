@@ -224,7 +224,8 @@ SilenceCounters walk(std::span<const std::string> paths, const Operation& op, ui
     ui.ProcessEvents();
     ui.ProgressOpen('w');
     ui.ProgressText("Calculating silence...");
-    const std::vector<DistinctFile> files = DistinctFiles(paths);
+    const std::vector<DistinctFile> files =
+        DistinctFiles(paths, [&ui](size_t) { ui.ProcessEvents(); });
     std::vector<WorkerState> states(WorkerCount(files.size()));
     RunFileJobs(
         files.size(),
