@@ -465,6 +465,24 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "Clear Bank Manager",
                               "Open Zavozid 3 Bank File in BANK Manager...",
                               "Prepare Samples For The Instrument..."};
+    QStringList expected = enabled;
+    // Audio tools.
+    expected << "Apply 2ms Fade Out AFTER point of removing silence"
+             << "Check end of WAV files for silence and report rezult"
+             << "Check Start of WAV files for silence and report result"
+             << "+/-   0  samples  /  -90.0dB..." << "+/-   3  samples  /  -80.0dB..."
+             << "+/-  10  samples  /  -70.3dB..."
+             << "Remove FIXED number of samples from START of WAV files"
+             << "Analize and find loudest audio level in group of WAV files..."
+             << "Normalize group of WAV files to -0.5dB audio level..."
+             << "Find loudest WAV file in this multisample"
+             << "Normalize WAV files of multisample to -0.5dB...";
+    int threshold = 0;
+    for (const char* level : {"-90.0", "-70.3", "-64.3", "-60.8", "-58.3", "-56.3", "-54.7",
+                              "-53.4", "-52.2", "-51.2", "-50.3"}) {
+        expected << QString::asprintf("+/- %3d samples  /  %sdB...", threshold, level);
+        threshold += 10;
+    }
     QStringList foundEnabled;
     for (const QMenu* menu : m_form->findChildren<QMenu*>()) {
         for (QAction* a : menu->actions()) {
@@ -473,7 +491,6 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
         }
     }
     foundEnabled.sort();
-    QStringList expected = enabled;
     expected.sort();
     QCOMPARE(foundEnabled, expected);
 
