@@ -464,7 +464,8 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "Exit",
                               "Clear Bank Manager",
                               "Open Zavozid 3 Bank File in BANK Manager...",
-                              "Prepare Samples For The Instrument..."};
+                              "Prepare Samples For The Instrument...",
+                              "Open SD Card Write Assistant..."};
     QStringList foundEnabled;
     for (const QMenu* menu : m_form->findChildren<QMenu*>()) {
         for (QAction* a : menu->actions()) {
