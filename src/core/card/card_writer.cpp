@@ -231,44 +231,62 @@ Outcome CardCopier::verify(const CopyItem& item) {
     bool direct = false;
     if (const auto error = openForReadBack(item.destination, fd, direct))
         return fail(item.destination, *error);
+    const std::string mismatch =
+        "The data read back from the card differ from the source file.\nThe card may be fake or "
+        "worn out: do not use it for this bank.";
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != item.sizeBytes) {
+        ::close(fd);
+        return fail(item.destination, mismatch);
+    }
+    // Reads stop at the known size: an O_DIRECT read from the unaligned end would fail.
     Sha256 sha;
     uint64_t read = 0;
     Outcome outcome = Outcome::Done;
-    for (;;) {
+    while (read < item.sizeBytes) {
         if (cancelled()) {
             outcome = Outcome::Cancelled;
             break;
         }
-        ssize_t n = readSome(fd, m_buffer.data, m_buffer.size);
-        if (n < 0 && errno == EINVAL && direct && read == 0) {
-            // Accepted O_DIRECT at open but not at read (some FUSE file systems).
+        const ssize_t n = readSome(fd, m_buffer.data, m_buffer.size);
+        if (n < 0 && errno == EINVAL && direct) {
+            // O_DIRECT accepted at open but refused here (some FUSE file systems, an odd
+            // offset after a short read): go on reading with the cached pages dropped.
             ::close(fd);
-            fd = ::open(item.destination.c_str(), O_RDONLY | O_CLOEXEC);
             direct = false;
+            fd = ::open(item.destination.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0)
                 return fail(item.destination, std::string("Cannot open it for verification: ") +
                                                   std::strerror(errno));
             ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-            n = readSome(fd, m_buffer.data, m_buffer.size);
+            if (::lseek(fd, static_cast<off_t>(read), SEEK_SET) < 0) {
+                outcome = fail(item.destination, std::string("Read error during verification: ") +
+                                                     std::strerror(errno));
+                break;
+            }
+            continue;
         }
         if (n < 0) {
             outcome = fail(item.destination,
                            std::string("Read error during verification: ") + std::strerror(errno));
             break;
         }
-        if (n == 0)
+        if (n == 0) {
+            outcome = fail(item.destination, mismatch);
             break;
-        sha.update(m_buffer.data, static_cast<size_t>(n));
-        read += static_cast<uint64_t>(n);
-        progress(read, std::max(item.sizeBytes, read));
+        }
+        const size_t used = static_cast<size_t>(
+            std::min<uint64_t>(static_cast<uint64_t>(n), item.sizeBytes - read));
+        sha.update(m_buffer.data, used);
+        read += used;
+        progress(read, item.sizeBytes);
     }
-    ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     if (outcome != Outcome::Done)
         return outcome;
-    if (read != item.sizeBytes || sha.finish() != item.digest)
-        return fail(item.destination,
-                    "The data read back from the card differ from the source file.\nThe card may "
-                    "be fake or worn out: do not use it for this bank.");
+    if (sha.finish() != item.digest)
+        return fail(item.destination, mismatch);
     return Outcome::Done;
 }
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,15 +95,13 @@ public:
     // would; returns false when `needle` is not found in the image.
     bool corruptImageAt(const std::vector<uint8_t>& needle, size_t byteAfterNeedleStart) {
         std::fstream f(m_image, std::ios::in | std::ios::out | std::ios::binary);
-        std::vector<char> data((std::istreambuf_iterator<char>(f)),
-                               std::istreambuf_iterator<char>());
-        const std::string hay(data.begin(), data.end());
+        std::string hay(static_cast<size_t>(std::filesystem::file_size(m_image)), '\0');
+        f.read(hay.data(), static_cast<std::streamsize>(hay.size()));
         const size_t at = hay.find(std::string(needle.begin(), needle.end()));
-        if (at == std::string::npos)
+        if (!f || at == std::string::npos)
             return false;
-        f.clear();
         f.seekp(static_cast<std::streamoff>(at + byteAfterNeedleStart));
-        const char flipped = static_cast<char>(data[at + byteAfterNeedleStart] ^ 0x5A);
+        const char flipped = static_cast<char>(hay[at + byteAfterNeedleStart] ^ 0x5A);
         f.write(&flipped, 1);
         f.flush();
         return static_cast<bool>(f);
