@@ -143,9 +143,9 @@ CardVolume ReadCardVolume(const std::string& mountPoint) {
 
     FatVolumeReader reader;
     struct stat st {};
-    const bool sourceReadable = ::stat(v.source.c_str(), &st) == 0 &&
-                                (S_ISBLK(st.st_mode) || S_ISREG(st.st_mode)) &&
-                                reader.open(v.source);
+    const bool sourceReadable =
+        !v.source.empty() && v.source[0] == '/' && ::stat(v.source.c_str(), &st) == 0 &&
+        (S_ISBLK(st.st_mode) || S_ISREG(st.st_mode)) && reader.open(v.source);
     if (sourceReadable && reader.boot().kind != FatKind::Unknown)
         fillFromBootSector(v, reader);
     else
