@@ -464,7 +464,8 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "Exit",
                               "Clear Bank Manager",
                               "Open Zavozid 3 Bank File in BANK Manager...",
-                              "Prepare Samples For The Instrument..."};
+                              "Prepare Samples For The Instrument...",
+                              "Open SD Card Write Assistant..."};
     QStringList expected = enabled;
     // Audio tools.
     expected << "Apply 2ms Fade Out AFTER point of removing silence"
