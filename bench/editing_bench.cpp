@@ -24,8 +24,8 @@ std::vector<std::string> placementFiles(size_t count) {
     std::vector<std::string> files;
     for (size_t i = 0; i < count; ++i) {
         char name[96];
-        std::snprintf(name, sizeof name, "/library/Grand Piano/Layer %02zu/Piano v%02zu %03zu.wav", i % 10, i % 10,
-                      12 + i % 114);
+        std::snprintf(name, sizeof name, "/library/Grand Piano/Layer %02zu/Piano v%02zu %03zu.wav",
+                      i % 10, i % 10, 12 + i % 114);
         files.push_back(name);
     }
     return files;
@@ -35,8 +35,10 @@ void BM_PlaceThousandFilesIntoOneMultisample(benchmark::State& state) {
     Workspace ws;
     const std::vector<std::string> files = placementFiles(1000);
     for (auto _ : state) {
-        const auto plan = kb::editing::PlanPlacement(files, kb::editing::PlacementCriterion::NoteNumber, 48);
-        const size_t n = ws.edit("place", [&](kb::editing::Edit& e) { return ApplyPlacement(e, 1, files, plan); });
+        const auto plan =
+            kb::editing::PlanPlacement(files, kb::editing::PlacementCriterion::NoteNumber, 48);
+        const size_t n = ws.edit(
+            "place", [&](kb::editing::Edit& e) { return ApplyPlacement(e, 1, files, plan); });
         benchmark::DoNotOptimize(n);
         state.PauseTiming();
         ws.undo();
@@ -51,7 +53,8 @@ void BM_UndoTenThousandPathEntries(benchmark::State& state) {
         state.PauseTiming();
         ws.edit("many", [&](kb::editing::Edit& e) {
             for (size_t i = 0; i < 10000; ++i)
-                e.multisamplePath(1 + i / 114, i % 114) = "/library/Strings/Violins/Sustain " + std::to_string(i) + ".wav";
+                e.multisamplePath(1 + i / 114, i % 114) =
+                    "/library/Strings/Violins/Sustain " + std::to_string(i) + ".wav";
         });
         state.ResumeTiming();
         benchmark::DoNotOptimize(ws.undo());
@@ -91,7 +94,8 @@ public:
     }
     ~RealFiles() { std::filesystem::remove_all(m_dir); }
     void fill(kb::bank::Bank& b) const {
-        for (size_t i = 0; i < m_paths.size(); ++i) b.multisamplePath(1 + i / 114, i % 114) = m_paths[i];
+        for (size_t i = 0; i < m_paths.size(); ++i)
+            b.multisamplePath(1 + i / 114, i % 114) = m_paths[i];
     }
 
 private:

@@ -40,9 +40,10 @@ CommandRunner definePlace(CLI::App& sub) {
     sub.add_option("--criterion", o->criterion, "number, name-blank, name or name-lower")
         ->check(CLI::IsMember({"number", "name-blank", "name", "name-lower"}));
     sub.add_option("--transpose", o->transpose, "-48, -36, ..., +48")
-        ->check(CLI::IsMember({"-48", "-36", "-24", "-12", "0", "+0", "+12", "+24", "+36", "+48", "12",
-                               "24", "36", "48"}));
-    sub.add_option("WAV", o->files, "WAV files, in the order the dialog would give them")->required();
+        ->check(CLI::IsMember({"-48", "-36", "-24", "-12", "0", "+0", "+12", "+24", "+36", "+48",
+                               "12", "24", "36", "48"}));
+    sub.add_option("WAV", o->files, "WAV files, in the order the dialog would give them")
+        ->required();
     sub.add_option("-o", o->out, "Script to write (.kbs)")->required();
     return [o](TerminalUi& ui) {
         bank::Workspace ws;
@@ -51,7 +52,8 @@ CommandRunner definePlace(CLI::App& sub) {
         const auto transposition = editing::PlacementTransposition(std::stoi(o->transpose));
         std::vector<std::string> files;
         for (const std::string& f : o->files) files.push_back(absolutePath(f));
-        editing::PlaceByNameCommand(ws, o->multisample, files, criterionNamed(o->criterion), *transposition, ui);
+        editing::PlaceByNameCommand(ws, o->multisample, files, criterionNamed(o->criterion),
+                                    *transposition, ui);
         return saveOutput(ws, o->out, ui);
     };
 }
@@ -60,7 +62,8 @@ CommandRunner definePlace(CLI::App& sub) {
 
 std::vector<Command> EditingCommands() {
     return {
-        {"place", "Place WAV files into the slots of a multisample by the note in their names", definePlace},
+        {"place", "Place WAV files into the slots of a multisample by the note in their names",
+         definePlace},
     };
 }
 

@@ -27,8 +27,10 @@ protected:
 };
 
 TEST_F(KbankPlace, NumberCriterionPlacesByNoteAndReportsTheCount) {
-    const std::string a = path("lib/Piano 060.wav"), b = path("lib/Piano060.wav"), c = path("lib/Soft 060.wav");
-    const RunResult r = kbank({"place", path("a.kbs"), "--ms", "7", a, b, c, "-o", path("out.kbs")});
+    const std::string a = path("lib/Piano 060.wav"), b = path("lib/Piano060.wav"),
+                      c = path("lib/Soft 060.wav");
+    const RunResult r =
+        kbank({"place", path("a.kbs"), "--ms", "7", a, b, c, "-o", path("out.kbs")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("Info: Added 2 from 3 files."), std::string::npos) << r.err;
     const auto bank = load(path("out.kbs"));
@@ -40,11 +42,11 @@ TEST_F(KbankPlace, NameCriterionTranspositionAndTheNameFileQuestion) {
     std::ofstream(path("lib/Warm Strings.msn")).put('x');
     const std::string f = path("lib/Str C 4.wav");
     // Without --yes/--no and no terminal, the question cannot be asked.
-    RunResult r = kbank({"place", path("a.kbs"), "--ms", "2", "--criterion", "name-blank", "--transpose", "+12",
-                         f, "-o", path("out.kbs")});
+    RunResult r = kbank({"place", path("a.kbs"), "--ms", "2", "--criterion", "name-blank",
+                         "--transpose", "+12", f, "-o", path("out.kbs")});
     EXPECT_EQ(r.status, 2) << r.err;
-    r = kbank({"--yes", "place", path("a.kbs"), "--ms", "2", "--criterion", "name-blank", "--transpose", "+12", f,
-               "-o", path("out.kbs")});
+    r = kbank({"--yes", "place", path("a.kbs"), "--ms", "2", "--criterion", "name-blank",
+               "--transpose", "+12", f, "-o", path("out.kbs")});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto bank = load(path("out.kbs"));
     // T = 60: slot s looks for note s + 24, so C 4 (note 48) lands in slot 24.
@@ -54,10 +56,12 @@ TEST_F(KbankPlace, NameCriterionTranspositionAndTheNameFileQuestion) {
 
 TEST_F(KbankPlace, BadArgumentsAreUsageErrors) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"place", path("a.kbs"), "--ms", "0", "x.wav", "-o", path("o.kbs")},
+         {std::vector<std::string>{"place", path("a.kbs"), "--ms", "0", "x.wav", "-o",
+                                   path("o.kbs")},
           {"place", path("a.kbs"), "--ms", "10000", "x.wav", "-o", path("o.kbs")},
           {"place", path("a.kbs"), "--ms", "1", "--transpose", "5", "x.wav", "-o", path("o.kbs")},
-          {"place", path("a.kbs"), "--ms", "1", "--criterion", "octave", "x.wav", "-o", path("o.kbs")}}) {
+          {"place", path("a.kbs"), "--ms", "1", "--criterion", "octave", "x.wav", "-o",
+           path("o.kbs")}}) {
         EXPECT_EQ(kbank(args).status, 2) << args[4];
     }
     EXPECT_FALSE(fs::exists(path("o.kbs")));

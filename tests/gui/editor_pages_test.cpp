@@ -42,7 +42,8 @@ namespace {
 class FailingUi : public kb::ui::ScriptedUi {
 public:
     FailingUi()
-        : ScriptedUi([](const std::string& what) { QTest::qFail(what.c_str(), __FILE__, __LINE__); }) {}
+        : ScriptedUi(
+              [](const std::string& what) { QTest::qFail(what.c_str(), __FILE__, __LINE__); }) {}
 };
 
 // The whole working bank, for byte-for-byte comparisons.
@@ -60,18 +61,25 @@ void touch(const QString& path) {
 }
 
 QString pathCell(const TForm1& form, int slot) {
-    return form.multisamplesPage()->filesModel()->index(slot, FilesGridModel::kPathColumn).data().toString();
+    return form.multisamplesPage()
+        ->filesModel()
+        ->index(slot, FilesGridModel::kPathColumn)
+        .data()
+        .toString();
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons,
+                      Qt::NoModifier);
     QApplication::sendEvent(w, &event);
 }
 
 // Drops `urls` onto the files grid's row `row`; returns whether the grid took the drag.
 bool drop(TForm1& form, const QList<QUrl>& urls, int row) {
     QTableView* grid = form.multisamplesPage()->filesGrid();
-    const QPoint at = grid->visualRect(grid->model()->index(row, FilesGridModel::kPathColumn)).center();
+    const QPoint at =
+        grid->visualRect(grid->model()->index(row, FilesGridModel::kPathColumn)).center();
     QMimeData mime;
     mime.setUrls(urls);
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -185,7 +193,8 @@ void EditorPagesTest::selectSlots(int first, int last) {
     grid->clearSelection();
     grid->setCurrentIndex(grid->model()->index(first, FilesGridModel::kPathColumn));
     grid->selectionModel()->select(
-        QItemSelection(grid->model()->index(first, 0), grid->model()->index(last, FilesGridModel::kColumnCount - 1)),
+        QItemSelection(grid->model()->index(first, 0),
+                       grid->model()->index(last, FilesGridModel::kColumnCount - 1)),
         QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
@@ -217,7 +226,8 @@ void EditorPagesTest::filesGridShowsNotesKeysAndPaths() {
     toggle->trigger();
     QCOMPARE(model->index(48, 0).data().toString(), QString("60"));
     // Rows are selected as a rectangle of whole rows.
-    QCOMPARE(m_form->multisamplesPage()->filesGrid()->selectionMode(), QAbstractItemView::ContiguousSelection);
+    QCOMPARE(m_form->multisamplesPage()->filesGrid()->selectionMode(),
+             QAbstractItemView::ContiguousSelection);
 }
 
 void EditorPagesTest::nameCellsStoreSixteenCharactersOrTheMarker() {
@@ -226,26 +236,31 @@ void EditorPagesTest::nameCellsStoreSixteenCharactersOrTheMarker() {
         int row;
         std::function<const uint8_t*()> bytes;
     } grids[] = {
-        {m_form->multisampleModel(), 4, [this] { return m_form->workspace().working().multisampleAt(5).bytes; }},
-        {m_form->soundModel(), 7, [this] { return m_form->workspace().working().soundAt(7).bytes; }},
+        {m_form->multisampleModel(), 4,
+         [this] { return m_form->workspace().working().multisampleAt(5).bytes; }},
+        {m_form->soundModel(), 7,
+         [this] { return m_form->workspace().working().soundAt(7).bytes; }},
     };
     for (const auto& g : grids) {
         const QModelIndex cell = g.model->index(g.row, kb::gui::kNameColumn);
         QVERIFY(g.model->flags(cell) & Qt::ItemIsEditable);
         const Snapshot before(m_form->workspace().working());
         QVERIFY(g.model->setData(cell, "A name longer than sixteen"));
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(g.bytes()), 16), QByteArray("A name longer th"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(g.bytes()), 16),
+                 QByteArray("A name longer th"));
         QCOMPARE(cell.data().toString(), QString("A name longer th"));
         QVERIFY(g.model->setData(cell, ""));
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(g.bytes()), 16), QByteArray("- - -\0\0\0\0\0\0\0\0\0\0\0", 16));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(g.bytes()), 16),
+                 QByteArray("- - -\0\0\0\0\0\0\0\0\0\0\0", 16));
         QVERIFY(m_form->undo());
         QVERIFY(m_form->undo());
         QVERIFY(Snapshot(m_form->workspace().working()) == before);
     }
     // The number column and the manager grids stay read-only.
     QVERIFY(!(m_form->soundModel()->flags(m_form->soundModel()->index(0, 0)) & Qt::ItemIsEditable));
-    QVERIFY(!(m_form->bank2SoundManagerModel()->flags(m_form->bank2SoundManagerModel()->index(0, 1)) &
-              Qt::ItemIsEditable));
+    QVERIFY(
+        !(m_form->bank2SoundManagerModel()->flags(m_form->bank2SoundManagerModel()->index(0, 1)) &
+          Qt::ItemIsEditable));
 }
 
 void EditorPagesTest::addOneFileFillsTheSelectedRowsAndRemoveEmptiesThem() {
@@ -380,8 +395,8 @@ void EditorPagesTest::dropOfAnythingElseIsIgnored() {
 
 void EditorPagesTest::previewShowsSlotsAcrossOctavesAndApplyIsOneStep() {
     QStringList files;
-    for (const char* name : {"Pad C 2.wav", "Pad C 3.wav", "Pad C 4.wav", "Pad C 4 alt.wav", "Pad.wav",
-                             "Pad G10.wav"})
+    for (const char* name :
+         {"Pad C 2.wav", "Pad C 3.wav", "Pad C 4.wav", "Pad C 4 alt.wav", "Pad.wav", "Pad G10.wav"})
         files << m_dir->filePath(name);
     m_openMany = files;
     popupItem("Note NAME from C 0 to G10 (C#4),(D 3),(E 10)")->trigger();
@@ -391,11 +406,18 @@ void EditorPagesTest::previewShowsSlotsAcrossOctavesAndApplyIsOneStep() {
         QTableWidget* table = preview->slotTable();
         QCOMPARE(table->rowCount(), 114);
         // Slot s plays note s + 12: C 2 is slot 12, C 3 slot 24, C 4 slot 36 (fought over).
-        QCOMPARE(table->item(12, kb::gui::TPlacementPreviewForm::kKeyColumn)->text(), QString("\"C 2\""));
-        QCOMPARE(table->item(12, kb::gui::TPlacementPreviewForm::kFileColumn)->text(), QString("Pad C 2.wav"));
-        QCOMPARE(table->item(24, kb::gui::TPlacementPreviewForm::kFileColumn)->text(), QString("Pad C 3.wav"));
-        QVERIFY(table->item(36, kb::gui::TPlacementPreviewForm::kFileColumn)->text().startsWith("Pad C 4 alt.wav"));
-        QVERIFY(table->item(36, kb::gui::TPlacementPreviewForm::kFileColumn)->text().contains("over Pad C 4.wav"));
+        QCOMPARE(table->item(12, kb::gui::TPlacementPreviewForm::kKeyColumn)->text(),
+                 QString("\"C 2\""));
+        QCOMPARE(table->item(12, kb::gui::TPlacementPreviewForm::kFileColumn)->text(),
+                 QString("Pad C 2.wav"));
+        QCOMPARE(table->item(24, kb::gui::TPlacementPreviewForm::kFileColumn)->text(),
+                 QString("Pad C 3.wav"));
+        QVERIFY(table->item(36, kb::gui::TPlacementPreviewForm::kFileColumn)
+                    ->text()
+                    .startsWith("Pad C 4 alt.wav"));
+        QVERIFY(table->item(36, kb::gui::TPlacementPreviewForm::kFileColumn)
+                    ->text()
+                    .contains("over Pad C 4.wav"));
         QCOMPARE(table->item(13, kb::gui::TPlacementPreviewForm::kFileColumn)->text(), QString());
         QCOMPARE(preview->plan().contested, (std::vector<size_t>{36}));
         // G10 (note 127) is above slot 113 (F 10).
@@ -439,7 +461,8 @@ void EditorPagesTest::zoneRowsShowTheCurrentSound() {
     QCOMPARE(page->transposeLabel(1)->text(), QString("-64"));
     QCOMPARE(page->transposeLabel(2)->text(), QString("+63"));
     QCOMPARE(page->zoneCaption(19)->text(), QString("Zone 20"));
-    QCOMPARE(page->copyNameButton()->toolTip(), QString("Copy Zone 1 multisample name to program name"));
+    QCOMPARE(page->copyNameButton()->toolTip(),
+             QString("Copy Zone 1 multisample name to program name"));
 }
 
 void EditorPagesTest::dragIsOneStepAndMovesOneUnitPerEvent() {
@@ -509,7 +532,8 @@ void EditorPagesTest::copyNameButtonAndGroups() {
     page->zoneMultisampleList(0)->setCurrentIndex(8);
     page->copyNameButton()->click();
     QCOMPARE(b.soundAt(0).name(), std::string("Harp Multisample"));
-    QCOMPARE(m_form->soundGrid()->model()->index(0, 1).data().toString(), QString("Harp Multisample"));
+    QCOMPARE(m_form->soundGrid()->model()->index(0, 1).data().toString(),
+             QString("Harp Multisample"));
 
     page->soundGroupBox(3)->setChecked(true);
     page->soundGroupBox(5)->setChecked(true);
@@ -617,7 +641,8 @@ void EditorPagesTest::noQuestionOnAnUnchangedOrSavedBank() {
 void EditorPagesTest::statusBarShowsModifiedAndTheSizeMeter() {
     QCOMPARE(m_form->modifiedLabel()->text(), QString());
     m_form->updateSizeMeter();
-    QCOMPARE(m_form->sizeMeterLabel()->text(), QString("MS slots: 0   Drum samples: 0   Bank size: 290.20 MB"));
+    QCOMPARE(m_form->sizeMeterLabel()->text(),
+             QString("MS slots: 0   Drum samples: 0   Bank size: 290.20 MB"));
     m_open = "/lib/missing.wav";
     selectSlots(0, 1);
     popupItem("Add ONE WAV file to selected position...")->trigger();

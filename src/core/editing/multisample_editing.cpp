@@ -15,14 +15,14 @@ namespace {
 
 constexpr std::array<std::string_view, 12> kNamesBlank = {"C ", "C#", "D ", "D#", "E ", "F ",
                                                           "F#", "G ", "G#", "A ", "A#", "H "};
-constexpr std::array<std::string_view, 12> kNamesUpper = {"C", "C#", "D", "D#", "E", "F",
-                                                          "F#", "G", "G#", "A", "A#", "H"};
-constexpr std::array<std::string_view, 12> kNamesLower = {"c", "c#", "d", "d#", "e", "f",
-                                                          "f#", "g", "g#", "a", "a#", "b"};
+constexpr std::array<std::string_view, 12> kNamesUpper = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                          "F#", "G",  "G#", "A",  "A#", "H"};
+constexpr std::array<std::string_view, 12> kNamesLower = {"c",  "c#", "d",  "d#", "e",  "f",
+                                                          "f#", "g",  "g#", "a",  "a#", "b"};
 constexpr std::array<KeyPicture, 12> kKeyPictures = {
-    KeyPicture::White, KeyPicture::Black, KeyPicture::White, KeyPicture::Black,
+    KeyPicture::White,     KeyPicture::Black, KeyPicture::White, KeyPicture::Black,
     KeyPicture::WhiteEdge, KeyPicture::White, KeyPicture::Black, KeyPicture::White,
-    KeyPicture::Black, KeyPicture::White, KeyPicture::Black, KeyPicture::WhiteEdge};
+    KeyPicture::Black,     KeyPicture::White, KeyPicture::Black, KeyPicture::WhiteEdge};
 
 constexpr unsigned kNotesPerOctave = 12;
 constexpr size_t kOctaveSlots = 12;
@@ -50,10 +50,13 @@ const std::array<std::string_view, 12>& namesFor(NoteNameStyle style) {
 }  // namespace
 
 std::string NoteName(NoteNameStyle style, unsigned note) {
-    return std::string(namesFor(style)[note % kNotesPerOctave]) + std::to_string(note / kNotesPerOctave);
+    return std::string(namesFor(style)[note % kNotesPerOctave]) +
+           std::to_string(note / kNotesPerOctave);
 }
 
-KeyPicture KeyPictureForNote(unsigned note) { return kKeyPictures[note % kNotesPerOctave]; }
+KeyPicture KeyPictureForNote(unsigned note) {
+    return kKeyPictures[note % kNotesPerOctave];
+}
 
 std::optional<uint8_t> PlacementTransposition(int semitones) {
     if (semitones < -kMaxTransposeSemitones || semitones > kMaxTransposeSemitones ||
@@ -125,15 +128,17 @@ size_t ApplyPlacement(Edit& edit, size_t m, const std::vector<std::string>& file
 std::string FindMultisampleNameFile(const std::string& file) {
     const std::string_view name = fileNamePart(file);
     const std::filesystem::path folder =
-        name.size() == file.size() ? std::filesystem::path(".")
-                                   : std::filesystem::path(file.substr(0, file.size() - name.size()));
+        name.size() == file.size()
+            ? std::filesystem::path(".")
+            : std::filesystem::path(file.substr(0, file.size() - name.size()));
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     std::string first;
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::filesystem::path& p = it->path();
         std::string ext = p.extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
         if (ext != ".msn" || !it->is_regular_file(ec))
             continue;
         const std::string candidate = p.string();

@@ -27,7 +27,9 @@ enum class NoteNameStyle { Blank, Upper, Lower };  // "C 0", "C0", "c0"
 std::string NoteName(NoteNameStyle style, unsigned note);
 
 // Key slot s plays MIDI note s + 12.
-inline unsigned SlotNote(size_t slot) { return static_cast<unsigned>(slot) + bank::kFirstSlotNote; }
+inline unsigned SlotNote(size_t slot) {
+    return static_cast<unsigned>(slot) + bank::kFirstSlotNote;
+}
 
 // The picture of a key in the files grid, by note mod 12.
 enum class KeyPicture { White = 0, WhiteEdge = 1, Black = 2 };
@@ -60,9 +62,9 @@ struct PlacementPlan {
     // the last one wins.
     std::array<std::vector<size_t>, bank::kSlotsPerMultisample> matches;
     std::array<std::string, bank::kSlotsPerMultisample> keys;
-    size_t matchCount = 0;           // every match counts, also the ones overwritten
-    std::vector<size_t> unmatched;   // files no slot's key is found in
-    std::vector<size_t> contested;   // slots more than one file matches
+    size_t matchCount = 0;          // every match counts, also the ones overwritten
+    std::vector<size_t> unmatched;  // files no slot's key is found in
+    std::vector<size_t> contested;  // slots more than one file matches
 };
 PlacementPlan PlanPlacement(const std::vector<std::string>& files, PlacementCriterion criterion,
                             uint8_t transposition);

@@ -19,13 +19,17 @@ constexpr int kTransposeLabels = 500;
 
 }  // namespace
 
-void SetSoundName(Edit& edit, size_t s, std::string_view cell) { edit.sound(s).setName(NameFromCell(cell)); }
+void SetSoundName(Edit& edit, size_t s, std::string_view cell) {
+    edit.sound(s).setName(NameFromCell(cell));
+}
 
-void WriteZoneMultisamples(Edit& edit, size_t s, const std::array<int, bank::kZonesPerSound>& selected) {
+void WriteZoneMultisamples(Edit& edit, size_t s,
+                           const std::array<int, bank::kZonesPerSound>& selected) {
     const bank::blend& current = edit.bank().soundAt(s);
     bool differs = false;
     for (size_t z = 0; z < bank::kZonesPerSound; ++z) {
-        if (selected[z] >= 0 && current.zone(z).multisample() != (selected[z] & kMultisampleNumberMask))
+        if (selected[z] >= 0 &&
+            current.zone(z).multisample() != (selected[z] & kMultisampleNumberMask))
             differs = true;
     }
     if (!differs)
@@ -33,7 +37,8 @@ void WriteZoneMultisamples(Edit& edit, size_t s, const std::array<int, bank::kZo
     bank::blend& sound = edit.sound(s);
     for (size_t z = 0; z < bank::kZonesPerSound; ++z) {
         if (selected[z] >= 0)
-            sound.zone(z).setMultisample(static_cast<uint16_t>(selected[z] & kMultisampleNumberMask));
+            sound.zone(z).setMultisample(
+                static_cast<uint16_t>(selected[z] & kMultisampleNumberMask));
     }
 }
 
@@ -52,7 +57,8 @@ bool FollowPreviousZone(Edit& edit, size_t s, size_t zone) {
 
 bool CopyZone1NameToSound(Edit& edit, size_t s) {
     const bank::blend& current = edit.bank().soundAt(s);
-    const uint16_t word = bytes::loadU16(current.zone(0).bytes + bank::blend_zone::kMultisampleWordOffset);
+    const uint16_t word =
+        bytes::loadU16(current.zone(0).bytes + bank::blend_zone::kMultisampleWordOffset);
     if (word <= kNoMultisampleWordMax)
         return false;
     const unsigned m = current.zone(0).multisample();

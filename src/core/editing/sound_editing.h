@@ -16,7 +16,8 @@ void SetSoundName(Edit& edit, size_t s, std::string_view cell);
 
 // Writes every zone's multisample number from the zone lists' selected indices (masked to 14
 // bits, bits 0-1 of the word kept). A negative index (no selection) leaves that zone alone.
-void WriteZoneMultisamples(Edit& edit, size_t s, const std::array<int, bank::kZonesPerSound>& selected);
+void WriteZoneMultisamples(Edit& edit, size_t s,
+                           const std::array<int, bank::kZonesPerSound>& selected);
 
 // Clicking the caption of zone z (1..19, 0-based): when zone z - 1 has multisample k > 0 and
 // k + 1 exists, zone z takes k + 1. Returns whether it changed anything.

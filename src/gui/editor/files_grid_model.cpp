@@ -38,7 +38,8 @@ QPixmap drawKey(editing::KeyPicture kind) {
 
 FilesGridModel::FilesGridModel(const bank::Bank& bank, QObject* parent)
     : QAbstractTableModel(parent), m_bank(bank) {
-    for (auto kind : {editing::KeyPicture::White, editing::KeyPicture::WhiteEdge, editing::KeyPicture::Black})
+    for (auto kind :
+         {editing::KeyPicture::White, editing::KeyPicture::WhiteEdge, editing::KeyPicture::Black})
         m_keys[size_t(kind)] = drawKey(kind);
 }
 
@@ -58,9 +59,9 @@ QVariant FilesGridModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
         case kNoteColumn:
             if (role == Qt::DisplayRole) {
-                return m_showNoteNames
-                           ? QString::fromStdString(editing::NoteName(editing::NoteNameStyle::Blank, note))
-                           : QString::number(note);
+                return m_showNoteNames ? QString::fromStdString(
+                                             editing::NoteName(editing::NoteNameStyle::Blank, note))
+                                       : QString::number(note);
             }
             break;
         case kKeyColumn:

@@ -37,9 +37,11 @@ const CriterionItem kCriterionItems[] = {
     {editing::PlacementCriterion::NoteNumber, "Note NUMBER from 000 to 127 (\" XXX\")"},
     {editing::PlacementCriterion::NoteNameBlank, "Note NAME from C 0 to G10 (C#4),(D 3),(E 10)"},
     {editing::PlacementCriterion::NoteName, "Note NAME from C0 to G10 (C#4),(D3),(E10)"},
-    {editing::PlacementCriterion::NoteNameLower, "Note NAME from c0 to g10 (c#4),(d3),(e10) - b for Si"},
+    {editing::PlacementCriterion::NoteNameLower,
+     "Note NAME from c0 to g10 (c#4),(d3),(e10) - b for Si"},
 };
-const char* const kTranspositionItems[] = {"-48", "-36", "-24", "-12", "0", "+12", "+24", "+36", "+48"};
+const char* const kTranspositionItems[] = {"-48", "-36", "-24", "-12", "0",
+                                           "+12", "+24", "+36", "+48"};
 
 std::vector<std::string> corePaths(const QStringList& files) {
     std::vector<std::string> paths;
@@ -186,7 +188,8 @@ void MultisamplesPage::createPopup() {
     add("Remove selected file/s", [this] { removeSelectedFiles(); });
     m_filesPopup->addSeparator();
     add("Add ONE WAV file to selected position...", [this] {
-        const QString path = m_form.fileDialogs().open("Open ONE WAV audio file", QtFileFilter(kWavFilter));
+        const QString path =
+            m_form.fileDialogs().open("Open ONE WAV audio file", QtFileFilter(kWavFilter));
         if (!path.isEmpty())
             addOneFile(path);
     });
@@ -229,8 +232,9 @@ void MultisamplesPage::createPopup() {
     add("Open WAV File Location In Windows Explorer...", [this] { openFileLocation(); });
 
     m_files->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_files, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_filesPopup->popup(m_files->viewport()->mapToGlobal(at)); });
+    connect(m_files, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_filesPopup->popup(m_files->viewport()->mapToGlobal(at));
+    });
 }
 
 std::optional<editing::PlacementCriterion> MultisamplesPage::criterion() const {
@@ -243,10 +247,13 @@ std::optional<editing::PlacementCriterion> MultisamplesPage::criterion() const {
 uint8_t MultisamplesPage::transposition() const {
     const QAction* checked = m_transpositions->checkedAction();
     const int semitones = checked ? checked->data().toInt() : 0;
-    return editing::PlacementTransposition(semitones).value_or(editing::kDefaultPlacementTransposition);
+    return editing::PlacementTransposition(semitones).value_or(
+        editing::kDefaultPlacementTransposition);
 }
 
-void MultisamplesPage::setShowNoteNames(bool on) { m_filesModel->setShowNoteNames(on); }
+void MultisamplesPage::setShowNoteNames(bool on) {
+    m_filesModel->setShowNoteNames(on);
+}
 
 void MultisamplesPage::refresh(int mask) {
     if (mask & refresh::kMultisamples)
@@ -284,16 +291,17 @@ void MultisamplesPage::addOneFile(const QString& path) {
 }
 
 void MultisamplesPage::placeFiles(const QStringList& files) {
-    editing::PlaceByNameCommand(m_form.workspace(), size_t(m_form.currentMultisample()), corePaths(files),
-                                criterion(), transposition(), m_form.userInterface(),
-                                [this] { m_form.Refresh(refresh::kAll); });
+    editing::PlaceByNameCommand(m_form.workspace(), size_t(m_form.currentMultisample()),
+                                corePaths(files), criterion(), transposition(),
+                                m_form.userInterface(), [this] { m_form.Refresh(refresh::kAll); });
     m_form.Refresh(refresh::kAll);
 }
 
 void MultisamplesPage::removeSelectedFiles() {
     const auto [first, last] = selectedSlots();
     const size_t m = size_t(m_form.currentMultisample());
-    m_form.workspace().edit("Remove files", [&](editing::Edit& e) { editing::EmptySlots(e, m, first, last); });
+    m_form.workspace().edit("Remove files",
+                            [&](editing::Edit& e) { editing::EmptySlots(e, m, first, last); });
     m_form.Refresh(refresh::kAll);
 }
 
@@ -313,19 +321,21 @@ void MultisamplesPage::openFileLocation() {
     const auto [first, last] = selectedSlots();
     const size_t m = size_t(m_form.currentMultisample());
     std::vector<std::string> selected;
-    for (size_t s = first; s <= last; ++s) selected.push_back(m_form.workspace().working().multisamplePath(m, s));
+    for (size_t s = first; s <= last; ++s)
+        selected.push_back(m_form.workspace().working().multisamplePath(m, s));
     if (const auto folder = editing::FileLocationToOpen(selected, m_form.userInterface()))
         m_form.fileDialogs().showFolder(FromCore(*folder));
 }
 
 void MultisamplesPage::previewPlacement(const QStringList& files) {
-    TPlacementPreviewForm preview(files, criterion().value_or(editing::PlacementCriterion::NoteNumber),
+    TPlacementPreviewForm preview(files,
+                                  criterion().value_or(editing::PlacementCriterion::NoteNumber),
                                   transposition(), this);
     if (preview.exec() != QDialog::Accepted)
         return;
-    editing::PlaceByNameCommand(m_form.workspace(), size_t(m_form.currentMultisample()), corePaths(files),
-                                preview.criterion(), preview.transposition(), m_form.userInterface(),
-                                [this] { m_form.Refresh(refresh::kAll); });
+    editing::PlaceByNameCommand(m_form.workspace(), size_t(m_form.currentMultisample()),
+                                corePaths(files), preview.criterion(), preview.transposition(),
+                                m_form.userInterface(), [this] { m_form.Refresh(refresh::kAll); });
     m_form.Refresh(refresh::kAll);
 }
 

@@ -24,7 +24,8 @@ const QColor kContestedColour(0xFF, 0xD0, 0xA0);
 
 }  // namespace
 
-TPlacementPreviewForm::TPlacementPreviewForm(QStringList files, editing::PlacementCriterion criterion,
+TPlacementPreviewForm::TPlacementPreviewForm(QStringList files,
+                                             editing::PlacementCriterion criterion,
                                              uint8_t transposition, QWidget* parent)
     : QDialog(parent), m_files(std::move(files)) {
     setObjectName("TPlacementPreviewForm");
@@ -106,8 +107,8 @@ void TPlacementPreviewForm::recompute() {
             m_slots->setItem(int(s), column, item);
         };
         cell(kSlotColumn, QString::number(s));
-        cell(kNoteColumn, QString::fromStdString(
-                              editing::NoteName(editing::NoteNameStyle::Blank, editing::SlotNote(s))));
+        cell(kNoteColumn, QString::fromStdString(editing::NoteName(editing::NoteNameStyle::Blank,
+                                                                   editing::SlotNote(s))));
         cell(kKeyColumn, "\"" + QString::fromStdString(m_plan.keys[s]) + "\"");
         QString file;
         if (!matches.empty()) {
@@ -123,13 +124,16 @@ void TPlacementPreviewForm::recompute() {
         cell(kFileColumn, file);
     }
     m_unmatched->clear();
-    for (size_t i : m_plan.unmatched) m_unmatched->addItem(QFileInfo(m_files[qsizetype(i)]).fileName());
-    m_summary->setText(QString("%1 files: %2 slots filled, %3 matches, %4 slots contested, %5 files match no slot.")
-                           .arg(m_files.size())
-                           .arg(filled)
-                           .arg(m_plan.matchCount)
-                           .arg(m_plan.contested.size())
-                           .arg(m_plan.unmatched.size()));
+    for (size_t i : m_plan.unmatched)
+        m_unmatched->addItem(QFileInfo(m_files[qsizetype(i)]).fileName());
+    m_summary->setText(
+        QString(
+            "%1 files: %2 slots filled, %3 matches, %4 slots contested, %5 files match no slot.")
+            .arg(m_files.size())
+            .arg(filled)
+            .arg(m_plan.matchCount)
+            .arg(m_plan.contested.size())
+            .arg(m_plan.unmatched.size()));
 }
 
 }  // namespace kb::gui

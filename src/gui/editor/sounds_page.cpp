@@ -92,7 +92,8 @@ void VelocityBar::paintEvent(QPaintEvent*) {
     const QRect frame = rect().adjusted(0, 0, -1, -1);
     p.fillRect(frame, palette().color(QPalette::Base));
     const int height = frame.height() * m_value / editing::kZoneValueMax;
-    p.fillRect(QRect(frame.left(), frame.bottom() - height + 1, frame.width() + 1, height), QColor(0x30, 0x80, 0xE0));
+    p.fillRect(QRect(frame.left(), frame.bottom() - height + 1, frame.width() + 1, height),
+               QColor(0x30, 0x80, 0xE0));
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(frame);
 }
@@ -102,8 +103,8 @@ void ZoneCaption::mouseReleaseEvent(QMouseEvent* event) {
         emit clicked();
 }
 
-SoundsPage::SoundsPage(TForm1& form, SoundGridModel* gridModel, MultisampleListModel* multisampleList,
-                       QWidget* parent)
+SoundsPage::SoundsPage(TForm1& form, SoundGridModel* gridModel,
+                       MultisampleListModel* multisampleList, QWidget* parent)
     : QWidget(parent), m_form(form) {
     auto* layout = new QHBoxLayout(this);
     m_grid = CreateRecordGrid(gridModel);
@@ -126,7 +127,8 @@ SoundsPage::SoundsPage(TForm1& form, SoundGridModel* gridModel, MultisampleListM
     m_copyName->setToolTip("Copy Zone 1 multisample name to program name");
     m_copyName->setMaximumWidth(40);
     connect(m_copyName, &QPushButton::clicked, this, [this] {
-        editSound("Copy zone 1 name", [](editing::Edit& e, size_t s) { editing::CopyZone1NameToSound(e, s); });
+        editSound("Copy zone 1 name",
+                  [](editing::Edit& e, size_t s) { editing::CopyZone1NameToSound(e, s); });
         m_form.Refresh(refresh::kAll);
     });
     zoneLayout->addWidget(m_copyName, 0, kCaptionColumn);
@@ -140,7 +142,8 @@ SoundsPage::SoundsPage(TForm1& form, SoundGridModel* gridModel, MultisampleListM
         m_caption[z] = new ZoneCaption(QString("Zone %1").arg(z + 1));
         if (z > 0) {
             m_caption[z]->setCursor(Qt::PointingHandCursor);
-            connect(m_caption[z], &ZoneCaption::clicked, this, [this, z] { onZoneCaptionClicked(z); });
+            connect(m_caption[z], &ZoneCaption::clicked, this,
+                    [this, z] { onZoneCaptionClicked(z); });
         }
         zoneLayout->addWidget(m_caption[z], row, kCaptionColumn);
         zoneLayout->addWidget(fixedLabel("000"), row, kVelocityLowColumn);
@@ -162,7 +165,8 @@ SoundsPage::SoundsPage(TForm1& form, SoundGridModel* gridModel, MultisampleListM
         m_zoneList[z] = CreateRecordList(multisampleList);
         m_zoneList[z]->setAutoFillBackground(true);
         zoneLayout->addWidget(m_zoneList[z], row, kListColumn);
-        connect(m_zoneList[z], &QComboBox::currentIndexChanged, this, [this] { onZoneListChanged(); });
+        connect(m_zoneList[z], &QComboBox::currentIndexChanged, this,
+                [this] { onZoneListChanged(); });
     }
     zoneLayout->setColumnStretch(kListColumn, 1);
     zoneLayout->setRowStretch(int(bank::kZonesPerSound) + 1, 1);
@@ -172,13 +176,15 @@ SoundsPage::SoundsPage(TForm1& form, SoundGridModel* gridModel, MultisampleListM
     auto* oscillator = new QGroupBox("Oscilator Setup");
     auto* oscillatorLayout = new QVBoxLayout(oscillator);
     m_oscillatorMode = new QComboBox;
-    for (std::string_view mode : bank::kOscillatorModeNames) m_oscillatorMode->addItem(FromRecordText(mode));
+    for (std::string_view mode : bank::kOscillatorModeNames)
+        m_oscillatorMode->addItem(FromRecordText(mode));
     oscillatorLayout->addWidget(m_oscillatorMode);
     connect(m_oscillatorMode, &QComboBox::currentIndexChanged, this, [this](int mode) {
         if (m_form.updatingControls() || mode < 0)
             return;
-        editSound("Oscillator mode",
-                  [mode](editing::Edit& e, size_t s) { editing::SetOscillatorMode(e, s, uint8_t(mode)); });
+        editSound("Oscillator mode", [mode](editing::Edit& e, size_t s) {
+            editing::SetOscillatorMode(e, s, uint8_t(mode));
+        });
     });
     right->addWidget(oscillator);
 
@@ -196,9 +202,11 @@ SoundsPage::SoundsPage(TForm1& form, SoundGridModel* gridModel, MultisampleListM
         });
     }
     m_clearGroups = new QPushButton("Clear All Groups");
-    groupLayout->addWidget(m_clearGroups, int(bank::kSoundGroupCount) / kGroupColumns + 1, 0, 1, kGroupColumns);
+    groupLayout->addWidget(m_clearGroups, int(bank::kSoundGroupCount) / kGroupColumns + 1, 0, 1,
+                           kGroupColumns);
     connect(m_clearGroups, &QPushButton::clicked, this, [this] {
-        editSound("Clear all groups", [](editing::Edit& e, size_t s) { editing::ClearSoundGroups(e, s); });
+        editSound("Clear all groups",
+                  [](editing::Edit& e, size_t s) { editing::ClearSoundGroups(e, s); });
         m_form.Refresh(refresh::kAll);
     });
     right->addWidget(groups);
@@ -218,7 +226,8 @@ void SoundsPage::editSound(const char* caption, Fn&& fn) {
 
 void SoundsPage::refresh(int mask) {
     if (mask & refresh::kSounds) {
-        const bank::blend& sound = m_form.workspace().working().soundAt(size_t(m_form.currentSound()));
+        const bank::blend& sound =
+            m_form.workspace().working().soundAt(size_t(m_form.currentSound()));
         for (size_t bit = 0; bit < bank::kSoundGroupCount; ++bit)
             m_group[bit]->setChecked(sound.inGroup(bank::SoundGroup(bit)));
         const int mode = sound.oscillatorMode();

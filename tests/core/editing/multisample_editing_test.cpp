@@ -66,17 +66,17 @@ TEST(NoteNames, ThreeStylesAndKeyPictures) {
         const char* blank;
         const char* upper;
         const char* lower;
-    } cases[] = {{60, "C 5", "C5", "c5"}, {12, "C 1", "C1", "c1"}, {61, "C#5", "C#5", "c#5"},
+    } cases[] = {{60, "C 5", "C5", "c5"}, {12, "C 1", "C1", "c1"},     {61, "C#5", "C#5", "c#5"},
                  {71, "H 5", "H5", "b5"}, {125, "F 10", "F10", "f10"}, {0, "C 0", "C0", "c0"}};
     for (const auto& c : cases) {
         EXPECT_EQ(NoteName(NoteNameStyle::Blank, c.note), c.blank);
         EXPECT_EQ(NoteName(NoteNameStyle::Upper, c.note), c.upper);
         EXPECT_EQ(NoteName(NoteNameStyle::Lower, c.note), c.lower);
     }
-    const KeyPicture expected[12] = {KeyPicture::White, KeyPicture::Black, KeyPicture::White,
-                                     KeyPicture::Black, KeyPicture::WhiteEdge, KeyPicture::White,
-                                     KeyPicture::Black, KeyPicture::White, KeyPicture::Black,
-                                     KeyPicture::White, KeyPicture::Black, KeyPicture::WhiteEdge};
+    const KeyPicture expected[12] = {
+        KeyPicture::White,     KeyPicture::Black, KeyPicture::White, KeyPicture::Black,
+        KeyPicture::WhiteEdge, KeyPicture::White, KeyPicture::Black, KeyPicture::White,
+        KeyPicture::Black,     KeyPicture::White, KeyPicture::Black, KeyPicture::WhiteEdge};
     for (unsigned n = 0; n < 24; ++n) EXPECT_EQ(KeyPictureForNote(n + 12), expected[n % 12]) << n;
     EXPECT_EQ(SlotNote(0), 12u);
     EXPECT_EQ(SlotNote(113), 125u);
@@ -89,13 +89,13 @@ TEST(PlacementKeys, CriteriaTranspositionsAndTheWrap) {
         size_t slot;
         const char* key;
     } cases[] = {
-        {PlacementCriterion::NoteNumber, 0, 48, " 060"},      // the blank is part of the key
+        {PlacementCriterion::NoteNumber, 0, 48, " 060"},  // the blank is part of the key
         {PlacementCriterion::NoteNumber, 0, 0, " 012"},
         {PlacementCriterion::NoteNameBlank, 0, 0, "C 1"},
         {PlacementCriterion::NoteNameBlank, 0, 113, "F 10"},
         {PlacementCriterion::NoteName, 0, 113, "F10"},
         {PlacementCriterion::NoteNameLower, 0, 11, "b1"},
-        {PlacementCriterion::NoteNumber, -48, 0, " 220"},     // 0 + 0 - 36 wraps to 220
+        {PlacementCriterion::NoteNumber, -48, 0, " 220"},  // 0 + 0 - 36 wraps to 220
         {PlacementCriterion::NoteNameBlank, -48, 0, "E 18"},
         {PlacementCriterion::NoteNumber, -48, 36, " 000"},
         {PlacementCriterion::NoteNumber, +12, 0, " 024"},
@@ -213,7 +213,8 @@ TEST_F(MultisampleEditingTest, NameCellStoresTextAndZeroBytes) {
     for (const auto& c : cases) {
         b().multisampleAt(9).setName("################");
         ws().edit("name", [&](Edit& e) { SetMultisampleName(e, 9, c.cell); });
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b().multisampleAt(9).bytes), 16), c.bytes)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b().multisampleAt(9).bytes), 16),
+                  c.bytes)
             << c.cell;
     }
 }
@@ -229,7 +230,8 @@ TEST_F(MultisampleEditingTest, CommentKeepsAtMost239CharactersAndItsTerminator) 
 
 TEST_F(MultisampleEditingTest, OctaveMovesShiftTwelveSlotsAndEmptyTheVacatedOctave) {
     const auto fill = [&] {
-        for (size_t s = 0; s < bank::kSlotsPerMultisample; ++s) b().multisamplePath(2, s) = "f" + std::to_string(s);
+        for (size_t s = 0; s < bank::kSlotsPerMultisample; ++s)
+            b().multisamplePath(2, s) = "f" + std::to_string(s);
     };
     fill();
     ws().edit("down", [&](Edit& e) { MoveOctaveDown(e, 2); });
@@ -267,7 +269,8 @@ TEST_F(MultisampleEditingTest, OctaveCommandsAskFirst) {
 }
 
 TEST_F(MultisampleEditingTest, EveryCommandUndoesAndRedoesByteForByte) {
-    for (size_t s = 0; s < bank::kSlotsPerMultisample; s += 3) b().multisamplePath(6, s) = "/lib/s" + std::to_string(s) + ".wav";
+    for (size_t s = 0; s < bank::kSlotsPerMultisample; s += 3)
+        b().multisamplePath(6, s) = "/lib/s" + std::to_string(s) + ".wav";
     b().multisampleAt(6).setName("Before");
     ws().startNewHistory();
     test::TestUi ui;
@@ -275,13 +278,15 @@ TEST_F(MultisampleEditingTest, EveryCommandUndoesAndRedoesByteForByte) {
         PlaceByNameCommand(ws(), 6, {"/x/P 030.wav", "/x/P 031.wav", "/x/Q 031.wav"},
                            PlacementCriterion::NoteNumber, 48, ui);
     });
-    expectUndoRedoExact([&] { ws().edit("fill", [&](Edit& e) { FillSlots(e, 6, 10, 40, "/lib/one.wav"); }); });
+    expectUndoRedoExact(
+        [&] { ws().edit("fill", [&](Edit& e) { FillSlots(e, 6, 10, 40, "/lib/one.wav"); }); });
     ui.yes();
     expectUndoRedoExact([&] { MoveOctaveDownCommand(ws(), 6, ui); });
     ui.yes();
     expectUndoRedoExact([&] { MoveOctaveUpCommand(ws(), 6, ui); });
     expectUndoRedoExact([&] { ws().edit("name", [&](Edit& e) { SetMultisampleName(e, 6, ""); }); });
-    expectUndoRedoExact([&] { ws().edit("comment", [&](Edit& e) { SetMultisampleComment(e, 6, "c"); }); });
+    expectUndoRedoExact(
+        [&] { ws().edit("comment", [&](Edit& e) { SetMultisampleComment(e, 6, "c"); }); });
     expectUndoRedoExact([&] { ws().edit("empty", [&](Edit& e) { EmptySlots(e, 6, 0, 113); }); });
 }
 

@@ -45,7 +45,8 @@ std::unique_ptr<bank::Workspace> SoundEditingTest::s_ws;
 
 TEST_F(SoundEditingTest, NameCellRules) {
     ws().edit("n", [](Edit& e) { SetSoundName(e, 4, ""); });
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound(4).bytes), 16), std::string("- - -") + std::string(11, '\0'));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound(4).bytes), 16),
+              std::string("- - -") + std::string(11, '\0'));
     ws().edit("n", [](Edit& e) { SetSoundName(e, 4, "Seventeen chars!!"); });
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound(4).bytes), 16), "Seventeen chars!");
 }
@@ -98,10 +99,11 @@ TEST_F(SoundEditingTest, DragLabelsMapToTheirZoneValues) {
         bool ok;
         ZoneValue value;
         size_t zone;
-    } cases[] = {{100, true, ZoneValue::VelocityLimit, 0},  {119, true, ZoneValue::VelocityLimit, 19},
-                 {400, true, ZoneValue::Volume, 0},         {519, true, ZoneValue::Transposition, 19},
-                 {120, false, ZoneValue::Volume, 0},        {200, false, ZoneValue::Volume, 0},
-                 {-1, false, ZoneValue::Volume, 0}};
+    } cases[] = {
+        {100, true, ZoneValue::VelocityLimit, 0}, {119, true, ZoneValue::VelocityLimit, 19},
+        {400, true, ZoneValue::Volume, 0},        {519, true, ZoneValue::Transposition, 19},
+        {120, false, ZoneValue::Volume, 0},       {200, false, ZoneValue::Volume, 0},
+        {-1, false, ZoneValue::Volume, 0}};
     for (const auto& c : cases) {
         DragLabelTarget t{};
         EXPECT_EQ(DragLabelTargetFor(c.number, t), c.ok) << c.number;
@@ -120,9 +122,9 @@ TEST_F(SoundEditingTest, DragStepsByOneWithinZeroTo127) {
         uint8_t expected;
     } cases[] = {
         {100, 50, -300, 51},  // 300 pixels up in one move: one step
-        {100, 50, 4, 49},     {100, 127, -1, 127}, {100, 0, 1, 0},  {100, 9, 0, 9},
-        {405, 0, -1, 1},      {505, 127, -1, 127},  // +63 stays +63
-        {505, 0, 1, 0},       // -64 stays -64
+        {100, 50, 4, 49},    {100, 127, -1, 127}, {100, 0, 1, 0},
+        {100, 9, 0, 9},      {405, 0, -1, 1},     {505, 127, -1, 127},  // +63 stays +63
+        {505, 0, 1, 0},                                                 // -64 stays -64
     };
     for (const auto& c : cases) {
         DragLabelTarget t{};
@@ -132,7 +134,8 @@ TEST_F(SoundEditingTest, DragStepsByOneWithinZeroTo127) {
         zone.setVolume(c.start);
         zone.setStoredTranspose(c.start);
         ws().edit("drag", [&](Edit& e) { DragZoneValue(e, 3, t, c.dy); });
-        EXPECT_EQ(ZoneValueOf(sound(3), t), c.expected) << c.label << " " << int(c.start) << " " << c.dy;
+        EXPECT_EQ(ZoneValueOf(sound(3), t), c.expected)
+            << c.label << " " << int(c.start) << " " << c.dy;
     }
 }
 
@@ -151,7 +154,8 @@ TEST_F(SoundEditingTest, EveryCommandUndoesAndRedoesExactly) {
     stepUndoRedo([](Edit& e) {
         DragLabelTarget t{};
         DragLabelTargetFor(402, t);
-        for (int i = 0; i < 5; ++i) DragZoneValue(e, 7, t, i == 0 ? -1 : 1);  // a whole drag is one step
+        for (int i = 0; i < 5; ++i)
+            DragZoneValue(e, 7, t, i == 0 ? -1 : 1);  // a whole drag is one step
     });
     stepUndoRedo([](Edit& e) { SetOscillatorMode(e, 7, 12); });
     stepUndoRedo([](Edit& e) { SetSoundGroup(e, 7, 0, true); });
