@@ -17,15 +17,25 @@ namespace {
 
 using bank::Bank;
 
+// A whole bank for byte-for-byte comparisons: the image itself and a digest of every path entry
+// (copying 1.17 million strings per comparison would make the test slow under the sanitizers).
 struct Snapshot {
     std::vector<uint8_t> image;
-    std::vector<std::string> msPaths;
-    std::vector<std::string> drumPaths;
+    uint64_t pathDigest = 0;
     explicit Snapshot(const Bank& b)
-        : image(b.image(), b.image() + bank::kBankImageSize),
-          msPaths(b.allMultisamplePaths().begin(), b.allMultisamplePaths().end()),
-          drumPaths(b.drumPaths().begin(), b.drumPaths().end()) {}
+        : image(b.image(), b.image() + bank::kBankImageSize), pathDigest(digest(b)) {}
     bool operator==(const Snapshot&) const = default;
+    // Whether `b` is this bank, without copying it.
+    bool matches(const Bank& b) const {
+        return std::memcmp(b.image(), image.data(), image.size()) == 0 && digest(b) == pathDigest;
+    }
+    static uint64_t digest(const Bank& b) {
+        const std::hash<std::string> hash;
+        uint64_t d = 0;
+        for (const std::string& p : b.allMultisamplePaths()) d = d * 1000003u + hash(p);
+        for (const std::string& p : b.drumPaths()) d = d * 1000003u + hash(p);
+        return d;
+    }
 };
 
 // One workspace for the suite (two whole banks); each test starts from a cleared bank and a new
@@ -42,18 +52,19 @@ protected:
     Bank& b() { return s_ws->working(); }
     const std::string& path(size_t m, size_t s) { return b().multisamplePath(m, s); }
 
-    // Runs `command`, then checks that undo gives back the bank before it and redo the bank
-    // after it, byte for byte.
+    // Runs `command` on the bank `current` holds, then checks that undo gives that bank back and
+    // redo the bank after the command, byte for byte; `current` then holds the bank after it.
     template <typename Command>
-    void expectUndoRedoExact(Command&& command) {
-        const Snapshot before(b());
+    void expectUndoRedoExact(Snapshot& current, Command&& command) {
+        ASSERT_TRUE(current.matches(b()));
         command();
-        const Snapshot after(b());
-        ASSERT_FALSE(before == after) << "the command changed nothing";
+        Snapshot after(b());
+        ASSERT_FALSE(after == current) << "the command changed nothing";
         ASSERT_TRUE(ws().undo());
-        EXPECT_TRUE(Snapshot(b()) == before);
+        EXPECT_TRUE(current.matches(b()));
         ASSERT_TRUE(ws().redo());
-        EXPECT_TRUE(Snapshot(b()) == after);
+        EXPECT_TRUE(after.matches(b()));
+        current = std::move(after);
     }
 
     static std::unique_ptr<bank::Workspace> s_ws;
@@ -274,20 +285,24 @@ TEST_F(MultisampleEditingTest, EveryCommandUndoesAndRedoesByteForByte) {
     b().multisampleAt(6).setName("Before");
     ws().startNewHistory();
     test::TestUi ui;
-    expectUndoRedoExact([&] {
+    Snapshot current(b());
+    expectUndoRedoExact(current, [&] {
         PlaceByNameCommand(ws(), 6, {"/x/P 030.wav", "/x/P 031.wav", "/x/Q 031.wav"},
                            PlacementCriterion::NoteNumber, 48, ui);
     });
-    expectUndoRedoExact(
-        [&] { ws().edit("fill", [&](Edit& e) { FillSlots(e, 6, 10, 40, "/lib/one.wav"); }); });
+    expectUndoRedoExact(current, [&] {
+        ws().edit("fill", [&](Edit& e) { FillSlots(e, 6, 10, 40, "/lib/one.wav"); });
+    });
     ui.yes();
-    expectUndoRedoExact([&] { MoveOctaveDownCommand(ws(), 6, ui); });
+    expectUndoRedoExact(current, [&] { MoveOctaveDownCommand(ws(), 6, ui); });
     ui.yes();
-    expectUndoRedoExact([&] { MoveOctaveUpCommand(ws(), 6, ui); });
-    expectUndoRedoExact([&] { ws().edit("name", [&](Edit& e) { SetMultisampleName(e, 6, ""); }); });
+    expectUndoRedoExact(current, [&] { MoveOctaveUpCommand(ws(), 6, ui); });
+    expectUndoRedoExact(current,
+                        [&] { ws().edit("name", [&](Edit& e) { SetMultisampleName(e, 6, ""); }); });
     expectUndoRedoExact(
-        [&] { ws().edit("comment", [&](Edit& e) { SetMultisampleComment(e, 6, "c"); }); });
-    expectUndoRedoExact([&] { ws().edit("empty", [&](Edit& e) { EmptySlots(e, 6, 0, 113); }); });
+        current, [&] { ws().edit("comment", [&](Edit& e) { SetMultisampleComment(e, 6, "c"); }); });
+    expectUndoRedoExact(current,
+                        [&] { ws().edit("empty", [&](Edit& e) { EmptySlots(e, 6, 0, 113); }); });
 }
 
 TEST(FileLocation, RefusesAndTellsWhy) {
