@@ -396,12 +396,15 @@ void TForm1::showUppers() {
 void TForm1::onUpperChanged(size_t upper) {
     if (m_updatingControls != 0)
         return;
-    bank::upper_parameters& target =
-        m_workspace->working().presetAt(size_t(m_currentPreset)).upper(upper);
-    target.setOn(m_upperOn[upper]->isChecked());
+    const bool on = m_upperOn[upper]->isChecked();
     const int sound = m_upperSound[upper]->currentIndex();
-    if (sound >= 0)
-        target.setSoundNumber(uint16_t(sound));
+    m_workspace->edit("Upper", [&](editing::Edit& e) {
+        bank::upper_parameters& target = e.preset(size_t(m_currentPreset)).upper(upper);
+        target.setOn(on);
+        if (sound >= 0)
+            target.setSoundNumber(uint16_t(sound));
+    });
+    edited();
 }
 
 bool TForm1::runCommand(const std::function<bool()>& command) {
