@@ -465,7 +465,20 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "Clear Bank Manager",
                               "Open Zavozid 3 Bank File in BANK Manager...",
                               "Prepare Samples For The Instrument...",
-                              "Open SD Card Write Assistant..."};
+                              "Open SD Card Write Assistant...",
+                              "Show Note Number",
+                              "Remove selected file/s",
+                              "Add ONE WAV file to selected position...",
+                              "Add MULTIPLE WAV files - to AUTO position by NAME...",
+                              "Preview AUTO position by NAME...",
+                              "Note NUMBER from 000 to 127 (\" XXX\")",
+                              "Note NAME from C 0 to G10 (C#4),(D 3),(E 10)",
+                              "Note NAME from C0 to G10 (C#4),(D3),(E10)",
+                              "Note NAME from c0 to g10 (c#4),(d3),(e10) - b for Si",
+                              "-48", "-36", "-24", "-12", "0", "+12", "+24", "+36", "+48",
+                              "Move assigned files 1 Octave Down...",
+                              "Move assigned files 1 Octave Up...",
+                              "Open WAV File Location In Windows Explorer..."};
     QStringList expected = enabled;
     // Audio tools.
     expected << "Apply 2ms Fade Out AFTER point of removing silence"
@@ -499,7 +512,8 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
          {"Check for doubled char \"\\\\\" in file path", "Reform loaded script file to bank file",
           "+/- 100 samples  /  -50.3dB...", "+/-  10  samples  /  -70.3dB...",
           "DEFAULT WAVE OUT DEVICE", "Open Zavozid 3 Script File in BANK Manager...",
-          "Remove Selected Program", "What is size of this multisample ?"}) {
+          "Remove Selected Program", "What is size of this multisample ?",
+          "Replace text in file path...", "Undo", "Redo"}) {
         QVERIFY2(m_form->findAction(caption), caption);
     }
     QVERIFY(m_form->findAction("DEFAULT WAVE OUT DEVICE")->isChecked());

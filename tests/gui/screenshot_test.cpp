@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "assistants/start_screen.h"
 #include "files/script_file.h"
 #include "editor/main_form.h"
+#include "editor/multisamples_page.h"
+#include "editor/placement_preview.h"
 #include "ui/scripted_ui.h"
 
 namespace bank = kb::bank;
@@ -33,7 +36,18 @@ void fill(bank::Bank& b) {
                                           " velocity layers");
         b.soundAt(i).setInGroup(bank::SoundGroup(i % 20), true);
         b.soundAt(i).setOscillatorMode(uint8_t(i % 29));
-        for (size_t z = 0; z < 4; ++z) b.soundAt(i).zone(z).setMultisample(uint16_t(i + 1 + z));
+        for (size_t z = 0; z < 4; ++z) {
+            b.soundAt(i).zone(z).setMultisample(uint16_t(i + 1 + z));
+            b.soundAt(i).zone(z).setVelocityLimit(uint8_t(127 - 30 * z));
+            b.soundAt(i).zone(z).setVolume(uint8_t(100 + 5 * z));
+            b.soundAt(i).zone(z).setStoredTranspose(uint8_t(64 + 12 * (z % 2) - 5 * (z / 2)));
+        }
+        if (i < 20) {
+            for (size_t slot = 12; slot < 100; slot += 3) {
+                b.multisamplePath(i + 1, slot) = "/samples/" + base + "/" + base + " " +
+                                                 std::to_string(slot + 12) + ".wav";
+            }
+        }
         for (size_t n = 0; n < 3; ++n) {
             b.presetAt(i).upper(n).setOn(true);
             b.presetAt(i).upper(n).setSoundNumber(uint16_t((i + n) % 400));
@@ -77,13 +91,34 @@ void ScreenshotTest::grabMainWindow() {
     };
     form.soundGrid()->setCurrentIndex(form.soundGrid()->model()->index(3, 1));
     grab("main_window.png");
+    form.showPage(Page::Sounds);
+    grab("main_window_sounds.png");
     form.showPage(Page::Presets);
     form.presetGrid()->setCurrentIndex(form.presetGrid()->model()->index(2, 1));
     grab("main_window_presets.png");
     form.showPage(Page::Multisamples);
     form.multisampleGrid()->setCurrentIndex(form.multisampleGrid()->model()->index(4, 1));
     form.Refresh(kb::gui::refresh::kMultisamples);
+    auto* files = form.multisamplesPage()->filesGrid();
+    files->setCurrentIndex(files->model()->index(15, 2));
+    files->selectionModel()->select(
+        QItemSelection(files->model()->index(15, 0), files->model()->index(18, 2)),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     grab("main_window_multisamples.png");
+    form.findAction("Show Note Number")->trigger();
+    grab("main_window_multisamples_note_names.png");
+
+    QStringList across;
+    for (const char* name : {"Pad C 2.wav", "Pad D 2.wav", "Pad C 3.wav", "Pad C 4.wav", "Pad C 4 soft.wav",
+                             "Pad.wav", "Pad G10.wav"})
+        across << "/samples/Pad/" + QString(name);
+    kb::gui::TPlacementPreviewForm preview(across, kb::editing::PlacementCriterion::NoteNameBlank, 48);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.slotTable()->scrollToItem(preview.slotTable()->item(10, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    QVERIFY(preview.grab().save(QDir(KBANK_SCREENSHOT_DIR).filePath("placement_preview.png")));
+    preview.close();
     form.showPage(Page::SoundManager);
     grab("main_window_sound_manager.png");
 

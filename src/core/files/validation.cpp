@@ -16,12 +16,7 @@ namespace {
 constexpr uint64_t kNamesSectorSize = kSectorSize;
 constexpr uint64_t kEndSectorSize = kSectorSize;
 
-// Largest length the record fields hold: a u16 for multisample slots, bits 0..11 for drums.
-constexpr uint32_t kMaxSlotLengthSectors = 0xFFFF;
-constexpr uint32_t kMaxDrumLengthSectors = DrumSampleRecord::kMaxLengthSectors;
-
-// A path line is the path plus CR LF; its length table entry keeps only 8 bits.
-constexpr uint64_t kLineEndBytes = 2;
+// A path line's length table entry keeps only 8 bits.
 constexpr uint64_t kMaxPathLineBytes = 255;
 
 // One report list with the header line of the record whose lines come next.
@@ -232,7 +227,7 @@ uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui) {
     unsigned overLong = 0;
     uint64_t names = 0;
     const auto measure = [&](const std::string& path, uint8_t& tableEntry) {
-        const uint64_t n = path.size() + kLineEndBytes;
+        const uint64_t n = PathLineBytes(path);
         tableEntry = static_cast<uint8_t>(n & 0xFF);
         names += n;
         if (n > kMaxPathLineBytes)
@@ -250,9 +245,12 @@ uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui) {
                             " path to WAV files with path length > 255 bytes!");
     }
 
-    sizes.totalSize =
-        kSampleDataStart + sizes.sampleDataSize + kNamesSectorSize + names + kEndSectorSize;
+    sizes.totalSize = BankFileSize(sizes.sampleDataSize, names);
     return scan.invalid + scan.missing + scan.nullSize + overLong;
+}
+
+uint64_t BankFileSize(uint64_t sampleDataSize, uint64_t namesDataSize) {
+    return kSampleDataStart + sampleDataSize + kNamesSectorSize + namesDataSize + kEndSectorSize;
 }
 
 std::string EstimateBankSizeText(const BankSizeInfo& sizes) {

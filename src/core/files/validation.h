@@ -16,6 +16,14 @@ struct BankSizeInfo {
     uint64_t namesDataSize = 0;   // bytes of path text
 };
 
+// Largest sample length the records hold: a u16 for multisample slots, 12 bits for drums.
+inline constexpr uint32_t kMaxSlotLengthSectors = 0xFFFF;
+inline constexpr uint32_t kMaxDrumLengthSectors = DrumSampleRecord::kMaxLengthSectors;
+// Bytes one path takes in the path text: the path and CR LF.
+inline uint64_t PathLineBytes(const std::string& path) { return path.size() + 2; }
+// The bank file's size for the given sample data and path text sizes.
+uint64_t BankFileSize(uint64_t sampleDataSize, uint64_t namesDataSize);
+
 // Rewrites every sample location and both path length tables; shows the reports; returns
 // the error count (invalid + missing + null-size files + over-long paths).
 uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui);

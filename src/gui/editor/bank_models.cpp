@@ -14,10 +14,25 @@ int RecordGridModel::columnCount(const QModelIndex& parent) const {
 QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    if (role == Qt::DisplayRole) {
+    if (role == Qt::DisplayRole || (role == Qt::EditRole && index.column() == kNameColumn)) {
         return index.column() == kNumberColumn ? label(index.row()) : name(index.row());
     }
     return {};
+}
+
+Qt::ItemFlags RecordGridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_nameEditor && index.isValid() && index.column() == kNameColumn)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RecordGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!m_nameEditor || role != Qt::EditRole || !index.isValid() || index.column() != kNameColumn)
+        return false;
+    m_nameEditor(recordForRow(index.row()), value.toString());
+    emit dataChanged(index, index, {Qt::DisplayRole});
+    return true;
 }
 
 QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <functional>
 
 #include "bank/bank.h"
 
@@ -24,6 +25,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // Makes the name column editable: an edited cell's text goes to `editor` with the row's
+    // record number, which stores it (the model itself never writes to the bank).
+    using NameEditor = std::function<void(int record, const QString& text)>;
+    void setNameEditor(NameEditor editor) { m_nameEditor = std::move(editor); }
 
     // Tells the views that every name may have changed (the labels never change).
     void refreshNames();
@@ -44,6 +52,7 @@ protected:
 private:
     const bank::Bank& m_bank;
     QStringList m_headers;
+    NameEditor m_nameEditor;
     int m_refreshCount = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,15 +20,21 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/core_text.h"
 #include "bank/blend.h"
 #include "bank/record_sizes.h"
-#include "files/validation.h"
 #include "editor/bank_models.h"
 #include "editor/commands_prepare.h"
 #include "editor/file_filter.h"
+#include "editor/multisamples_page.h"
+#include "editor/record_grid.h"
+#include "editor/sounds_page.h"
+#include "files/validation.h"
+#include "text/format.h"
 
 namespace kb::gui {
 
@@ -35,23 +42,13 @@ namespace {
 
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 860;
-constexpr int kNumberColumnWidth = 64;
-// Shown by a drop-down list of 10,000 records without measuring every entry.
-constexpr int kListMinimumCharacters = 22;
-constexpr int kListVisibleItems = 24;
-
-// Grid colours: 0xF0FFFF and 0xFF7070 in the platform's blue-green-red order.
-const QColor kGridCellColour(0xFF, 0xFF, 0xF0);
-const QColor kGridSelectedColour(0x70, 0x70, 0xFF);
-
-class ControlUpdate {
-public:
-    explicit ControlUpdate(int& depth) : m_depth(depth) { ++m_depth; }
-    ~ControlUpdate() { --m_depth; }
-
-private:
-    int& m_depth;
-};
+// The size meter: files opened per pass (the rest follow in later passes), and how many known
+// files have their modification time looked at per second.
+constexpr size_t kSizeMeterProbesPerPass = 400;
+constexpr size_t kSizeMeterRechecksPerTick = 500;
+constexpr int kSizeMeterRecheckIntervalMs = 1000;
+constexpr const char* kScriptFilter = "Korvalith Zavozid 3 SCRIPT file (*.kbs)|*.KBS";
+constexpr const char* kSaveScriptTitle = "Save all data as Korvalith Zavozid 3 SCRIPT file!";
 
 int currentRow(const QTableView* grid) {
     const QModelIndex index = grid->currentIndex();
@@ -62,27 +59,6 @@ void moveToRow(QTableView* grid, int row) {
     if (currentRow(grid) == row && grid->currentIndex().isValid())
         return;
     grid->setCurrentIndex(grid->model()->index(row, kNameColumn));
-}
-
-// A drop-down list over a shared model: no per-entry measuring, uniform popup rows.
-QComboBox* createRecordList(QAbstractItemModel* model) {
-    auto* list = new QComboBox;
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(kListMinimumCharacters);
-    list->setMaxVisibleItems(kListVisibleItems);
-    if (auto* view = qobject_cast<QListView*>(list->view()))
-        view->setUniformItemSizes(true);
-    list->setModel(model);
-    return list;
-}
-
-QLabel* createCaption(const QString& text) {
-    auto* caption = new QLabel(text);
-    caption->setTextFormat(Qt::PlainText);  // "<<  COPY  <<" is no markup
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    return caption;
 }
 
 QPushButton* createDisabledButton(const QString& caption) {
@@ -123,23 +99,32 @@ TForm1::TForm1(ui::Ui& ui, StartProgress startProgress, QWidget* parent)
 
     m_pages = new QTabWidget;
     m_pages->addTab(createPresetsPage(), "Presets");
-    m_pages->addTab(createSoundsPage(), "Sounds");
-    m_pages->addTab(createMultisamplesPage(), "Multisamples");
+    m_soundsPage = new SoundsPage(*this, m_soundModel, m_multisampleListModel);
+    m_pages->addTab(m_soundsPage, "Sounds");
+    m_multisamplesPage = new MultisamplesPage(*this, m_multisampleModel);
+    m_pages->addTab(m_multisamplesPage, "Multisamples");
     m_pages->addTab(createSoundManagerPage(), "Sound Manager");
     m_pages->addTab(createPlaceholderPage("Drum Samples"), "Drum Samples");
     m_pages->addTab(createPlaceholderPage("Drum Multisamples"), "Drum Multisamples");
     m_pages->addTab(createPlaceholderPage("Drum Instruments"), "Drum Instruments");
     setCentralWidget(m_pages);
 
-    m_currentFileLabel = new QLabel("- - -");
-    m_refreshGauge = new QProgressBar;
-    m_refreshGauge->setRange(0, 100);
-    m_refreshGauge->setValue(0);
-    m_refreshGauge->setTextVisible(false);
-    m_refreshGauge->setMaximumWidth(200);
-    statusBar()->addWidget(m_currentFileLabel, 1);
-    statusBar()->addPermanentWidget(m_refreshGauge);
+    m_fileDialogs.open = [this](const QString& title, const QString& filter) {
+        return QFileDialog::getOpenFileName(this, title, QString(), filter);
+    };
+    m_fileDialogs.openMany = [this](const QString& title, const QString& filter) {
+        return QFileDialog::getOpenFileNames(this, title, QString(), filter);
+    };
+    // The commands ask their own overwrite questions where the file format wants one.
+    m_fileDialogs.save = [this](const QString& title, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, title, QString(), filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    m_fileDialogs.showFolder = [](const QString& folder) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    };
 
+    createStatusBar();
     createMenus();
     connectGrids();
     resize(kWindowWidth, kWindowHeight);
@@ -161,49 +146,92 @@ TForm1::TForm1(ui::Ui& ui, StartProgress startProgress, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (m_commandRunning) {
+    if (m_commandRunning || !runCommand([this] { return confirmUnsavedChanges(); })) {
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
 }
 
-QTableView* TForm1::createGrid(RecordGridModel* model) {
-    auto* grid = new QTableView;
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setWordWrap(false);
-    grid->setCornerButtonEnabled(false);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->setColumnWidth(kNumberColumn, kNumberColumnWidth);
-    QPalette colours = grid->palette();
-    colours.setColor(QPalette::Base, kGridCellColour);
-    colours.setColor(QPalette::Highlight, kGridSelectedColour);
-    colours.setColor(QPalette::HighlightedText, Qt::white);
-    grid->setPalette(colours);
-    grid->setCurrentIndex(model->index(0, kNameColumn));
-    return grid;
+void TForm1::createStatusBar() {
+    m_currentFileLabel = new QLabel("- - -");
+    m_refreshGauge = new QProgressBar;
+    m_refreshGauge->setRange(0, 100);
+    m_refreshGauge->setValue(0);
+    m_refreshGauge->setTextVisible(false);
+    m_refreshGauge->setMaximumWidth(200);
+    m_modifiedLabel = new QLabel;
+    m_modifiedLabel->setObjectName("modifiedLabel");
+    m_sizeLabel = new QLabel;
+    m_sizeLabel->setObjectName("sizeMeterLabel");
+    statusBar()->addWidget(m_currentFileLabel, 1);
+    statusBar()->addPermanentWidget(m_sizeLabel);
+    statusBar()->addPermanentWidget(m_modifiedLabel);
+    statusBar()->addPermanentWidget(m_refreshGauge);
+
+    m_sizeTimer = new QTimer(this);
+    m_sizeTimer->setSingleShot(true);
+    m_sizeTimer->setInterval(0);
+    connect(m_sizeTimer, &QTimer::timeout, this, [this] { updateSizeMeter(); });
+    m_recheckTimer = new QTimer(this);
+    m_recheckTimer->setInterval(kSizeMeterRecheckIntervalMs);
+    connect(m_recheckTimer, &QTimer::timeout, this, [this] {
+        if (!m_commandRunning && m_sizeMeter.recheck(kSizeMeterRechecksPerTick) > 0)
+            m_sizeTimer->start();
+    });
+    m_recheckTimer->start();
 }
+
+void TForm1::updateSizeMeter() {
+    m_sizeTimer->stop();
+    m_sizeFigures = m_sizeMeter.measure(m_workspace->working(), kSizeMeterProbesPerPass);
+    QString text = QString("MS slots: %1   Drum samples: %2   Bank size: %3")
+                       .arg(QString::fromStdString(text::FormatGrouped(m_sizeFigures.filledSlots)),
+                            QString::fromStdString(text::FormatGrouped(m_sizeFigures.filledDrumSamples)),
+                            QString::fromStdString(text::FormatByteSize(m_sizeFigures.totalSize)));
+    if (m_sizeFigures.pendingFiles > 0) {
+        text += QString("   (reading %1 files...)")
+                    .arg(QString::fromStdString(text::FormatGrouped(m_sizeFigures.pendingFiles)));
+        m_sizeTimer->start();
+    }
+    m_sizeLabel->setText(text);
+}
+
+void TForm1::updateEditState() {
+    const editing::EditHistory& history = m_workspace->history();
+    if (m_undoAction) {
+        m_undoAction->setEnabled(history.canUndo());
+        m_undoAction->setToolTip(QString::fromStdString(history.undoCaption()));
+        m_redoAction->setEnabled(history.canRedo());
+        m_redoAction->setToolTip(QString::fromStdString(history.redoCaption()));
+    }
+    m_modifiedLabel->setText(m_workspace->isModified() ? "Modified" : "");
+}
+
+void TForm1::edited() {
+    updateEditState();
+    m_sizeTimer->start();
+}
+
+QTableView* TForm1::soundGrid() const { return m_soundsPage->soundGrid(); }
+QTableView* TForm1::multisampleGrid() const { return m_multisamplesPage->multisampleGrid(); }
+QComboBox* TForm1::zoneMultisampleList(size_t zone) const { return m_soundsPage->zoneMultisampleList(zone); }
+QCheckBox* TForm1::soundGroupBox(size_t bit) const { return m_soundsPage->soundGroupBox(bit); }
+QComboBox* TForm1::oscillatorModeList() const { return m_soundsPage->oscillatorModeList(); }
+QPlainTextEdit* TForm1::multisampleComment() const { return m_multisamplesPage->comment(); }
 
 QWidget* TForm1::createPresetsPage() {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
 
-    m_presetGrid = createGrid(m_presetModel);
+    m_presetGrid = CreateRecordGrid(m_presetModel);
     layout->addWidget(m_presetGrid, 3);
 
     auto* uppers = new QGroupBox("Uppers");
     auto* upperLayout = new QGridLayout(uppers);
     for (size_t n = 0; n < bank::kUppersPerPreset; ++n) {
         m_upperOn[n] = new QCheckBox(QString::number(n + 1));
-        m_upperSound[n] = createRecordList(m_soundListModel);
+        m_upperSound[n] = CreateRecordList(m_soundListModel);
         upperLayout->addWidget(m_upperOn[n], int(n), 0);
         upperLayout->addWidget(m_upperSound[n], int(n), 1);
         connect(m_upperOn[n], &QCheckBox::toggled, this, [this, n] { onUpperChanged(n); });
@@ -217,7 +245,7 @@ QWidget* TForm1::createPresetsPage() {
     auto* managerPage = new QWidget;
     auto* managerLayout = new QVBoxLayout(managerPage);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(createCaption("<<  COPY  <<"));
+    buttons->addWidget(CreateCaption("<<  COPY  <<"));
     buttons->addWidget(createDisabledButton("<< Execute <<"));
     buttons->addWidget(createDisabledButton("<< Execute + 1 Down <<"));
     buttons->addWidget(createDisabledButton("<< Execute + X Down <<"));
@@ -227,100 +255,11 @@ QWidget* TForm1::createPresetsPage() {
     buttons->addWidget(counter);
     buttons->addStretch(1);
     managerLayout->addLayout(buttons);
-    managerLayout->addWidget(createCaption("Presets in BANK 2"));
-    m_managerPresetGrid = createGrid(m_managerPresetModel);
+    managerLayout->addWidget(CreateCaption("Presets in BANK 2"));
+    m_managerPresetGrid = CreateRecordGrid(m_managerPresetModel);
     managerLayout->addWidget(m_managerPresetGrid);
     inner->addTab(managerPage, "Preset manager");
     layout->addWidget(inner, 3);
-    return page;
-}
-
-QWidget* TForm1::createSoundsPage() {
-    auto* page = new QWidget;
-    auto* layout = new QHBoxLayout(page);
-    m_soundGrid = createGrid(m_soundModel);
-    layout->addWidget(m_soundGrid, 2);
-
-    auto* parameters = new QGroupBox("Parameters for current sound");
-    auto* parametersLayout = new QHBoxLayout(parameters);
-
-    auto* zones = new QGroupBox("Basic Zone");
-    auto* zoneLayout = new QGridLayout(zones);
-    zoneLayout->addWidget(createCaption("Multisample For Zone"), 0, 1);
-    for (size_t z = 0; z < bank::kZonesPerSound; ++z) {
-        zoneLayout->addWidget(new QLabel(QString("Zone %1").arg(z + 1)), int(z) + 1, 0);
-        m_zoneMultisample[z] = createRecordList(m_multisampleListModel);
-        m_zoneMultisample[z]->setAutoFillBackground(true);
-        zoneLayout->addWidget(m_zoneMultisample[z], int(z) + 1, 1);
-        connect(m_zoneMultisample[z], &QComboBox::currentIndexChanged, this,
-                [this] { onZoneListChanged(); });
-    }
-    zoneLayout->setRowStretch(int(bank::kZonesPerSound) + 1, 1);
-    parametersLayout->addWidget(zones, 3);
-
-    auto* right = new QVBoxLayout;
-    auto* oscillator = new QGroupBox("Oscilator Setup");
-    auto* oscillatorLayout = new QVBoxLayout(oscillator);
-    m_oscillatorMode = new QComboBox;
-    for (std::string_view mode : bank::kOscillatorModeNames)
-        m_oscillatorMode->addItem(FromRecordText(mode));
-    oscillatorLayout->addWidget(m_oscillatorMode);
-    connect(m_oscillatorMode, &QComboBox::currentIndexChanged, this,
-            [this](int mode) { onOscillatorModeChanged(mode); });
-    right->addWidget(oscillator);
-
-    auto* groups = new QGroupBox("Sound Group Assignment");
-    auto* groupLayout = new QGridLayout(groups);
-    constexpr int kGroupColumns = 2;
-    for (size_t bit = 0; bit < bank::kSoundGroupCount; ++bit) {
-        m_soundGroup[bit] = new QCheckBox(FromRecordText(bank::kSoundGroupCaptions[bit]));
-        groupLayout->addWidget(m_soundGroup[bit], int(bit) / kGroupColumns,
-                               int(bit) % kGroupColumns);
-        connect(m_soundGroup[bit], &QCheckBox::toggled, this,
-                [this, bit](bool on) { onSoundGroupChanged(bit, on); });
-    }
-    auto* clearGroups = new QPushButton("Clear All Groups");
-    groupLayout->addWidget(clearGroups, int(bank::kSoundGroupCount) / kGroupColumns + 1, 0, 1,
-                           kGroupColumns);
-    connect(clearGroups, &QPushButton::clicked, this, [this] {
-        m_workspace->working().soundAt(size_t(m_currentSound)).setGroups(0);
-        Refresh(refresh::kAll);
-    });
-    right->addWidget(groups);
-    right->addStretch(1);
-    parametersLayout->addLayout(right, 2);
-    layout->addWidget(parameters, 5);
-    return page;
-}
-
-QWidget* TForm1::createMultisamplesPage() {
-    auto* page = new QWidget;
-    auto* layout = new QHBoxLayout(page);
-    m_multisampleGrid = createGrid(m_multisampleModel);
-    layout->addWidget(m_multisampleGrid, 2);
-
-    auto* right = new QVBoxLayout;
-    auto* files = new QFrame;
-    files->setObjectName("filesGrid");
-    files->setFrameShape(QFrame::StyledPanel);
-    right->addWidget(files, 3);
-
-    auto* inner = new QTabWidget;
-    auto* plot = new QFrame;
-    plot->setObjectName("wavePlot");
-    plot->setFrameShape(QFrame::StyledPanel);
-    inner->addTab(plot, "Current WAV file Plot/Player");
-    m_multisampleComment = new QPlainTextEdit;
-    connect(m_multisampleComment, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_updatingControls != 0)
-            return;
-        m_workspace->working()
-            .multisampleAt(size_t(m_currentMultisample))
-            .setComment(ToRecordText(m_multisampleComment->toPlainText()));
-    });
-    inner->addTab(m_multisampleComment, "Comment for current Multisample");
-    right->addWidget(inner, 2);
-    layout->addLayout(right, 3);
     return page;
 }
 
@@ -329,8 +268,8 @@ QWidget* TForm1::createSoundManagerPage() {
     auto* layout = new QHBoxLayout(page);
 
     auto* main = new QVBoxLayout;
-    main->addWidget(createCaption("Sounds in MAIN BANK"));
-    m_mainSoundManagerGrid = createGrid(m_mainSoundManagerModel);
+    main->addWidget(CreateCaption("Sounds in MAIN BANK"));
+    m_mainSoundManagerGrid = CreateRecordGrid(m_mainSoundManagerModel);
     main->addWidget(m_mainSoundManagerGrid);
     layout->addLayout(main, 3);
 
@@ -348,8 +287,8 @@ QWidget* TForm1::createSoundManagerPage() {
     layout->addLayout(buttons, 1);
 
     auto* bank2 = new QVBoxLayout;
-    bank2->addWidget(createCaption("Sounds in BANK 2"));
-    m_bank2SoundManagerGrid = createGrid(m_bank2SoundManagerModel);
+    bank2->addWidget(CreateCaption("Sounds in BANK 2"));
+    m_bank2SoundManagerGrid = CreateRecordGrid(m_bank2SoundManagerModel);
     bank2->addWidget(m_bank2SoundManagerGrid);
     layout->addLayout(bank2, 3);
     return page;
@@ -371,11 +310,11 @@ void TForm1::connectGrids() {
                 });
     };
     onRowChange(m_presetGrid, refresh::kPresets);
-    onRowChange(m_soundGrid, refresh::kSounds);
+    onRowChange(soundGrid(), refresh::kSounds);
     onRowChange(m_managerPresetGrid, refresh::kAll);
     onRowChange(m_mainSoundManagerGrid, refresh::kAll);
     onRowChange(m_bank2SoundManagerGrid, refresh::kAll);
-    connect(m_multisampleGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(multisampleGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_updatingControls != 0)
                     return;
@@ -398,12 +337,12 @@ void TForm1::readSelection() {
     if (currentPage() == Page::SoundManager) {
         m_currentSound = currentRow(m_mainSoundManagerGrid);
         ControlUpdate update(m_updatingControls);
-        moveToRow(m_soundGrid, m_currentSound);
+        moveToRow(soundGrid(), m_currentSound);
     } else {
-        m_currentSound = currentRow(m_soundGrid);
+        m_currentSound = currentRow(soundGrid());
     }
     m_currentManagerSound = currentRow(m_bank2SoundManagerGrid);
-    m_currentMultisample = m_multisampleModel->recordForRow(currentRow(m_multisampleGrid));
+    m_currentMultisample = m_multisampleModel->recordForRow(currentRow(multisampleGrid()));
 }
 
 void TForm1::setGaugeValue(int value) {
@@ -427,25 +366,21 @@ void TForm1::Refresh(int mask) {
     if (mask & refresh::kSounds) {
         m_soundModel->refreshNames();
         m_soundListModel->refreshNames();
-        showSoundParameters();
         if (!(mask & refresh::kPresets))
             showUppers();
     }
     setGaugeValue(30);
 
-    if (mask & refresh::kMultisamples) {
-        m_multisampleModel->refreshNames();
+    if (mask & refresh::kMultisamples)
         m_multisampleListModel->refreshNames();
-        m_multisampleComment->setPlainText(FromRecordText(
-            m_workspace->working().multisampleAt(size_t(m_currentMultisample)).comment()));
-    }
-    if (mask & (refresh::kSounds | refresh::kMultisamples))
-        showZoneLists();
+    m_soundsPage->refresh(mask);
+    m_multisamplesPage->refresh(mask);
 
     if ((mask & refresh::kSoundManager) && currentPage() == Page::SoundManager) {
         m_mainSoundManagerModel->refreshNames();
         m_bank2SoundManagerModel->refreshNames();
     }
+    edited();
     setGaugeValue(90);
 }
 
@@ -458,65 +393,18 @@ void TForm1::showUppers() {
     }
 }
 
-void TForm1::showSoundParameters() {
-    const bank::blend& sound = m_workspace->working().soundAt(size_t(m_currentSound));
-    for (size_t bit = 0; bit < bank::kSoundGroupCount; ++bit) {
-        m_soundGroup[bit]->setChecked(sound.inGroup(bank::SoundGroup(bit)));
-    }
-    const int mode = sound.oscillatorMode();
-    m_oscillatorMode->setCurrentIndex(mode < m_oscillatorMode->count() ? mode : -1);
-}
-
-void TForm1::showZoneLists() {
-    const bank::blend& sound = m_workspace->working().soundAt(size_t(m_currentSound));
-    for (size_t z = 0; z < bank::kZonesPerSound; ++z) {
-        QComboBox* list = m_zoneMultisample[z];
-        const int multisample = sound.zone(z).multisample();
-        list->setCurrentIndex(multisample < list->count() ? multisample : -1);
-        // Zone 1 keeps the normal window colour when chosen, the others white.
-        const QColor chosen = z == 0 ? palette().color(QPalette::Window) : QColor(Qt::white);
-        QPalette colours = list->palette();
-        const QColor colour = multisample != 0 ? chosen : palette().color(QPalette::Button);
-        colours.setColor(QPalette::Button, colour);
-        colours.setColor(QPalette::Base, colour);
-        list->setPalette(colours);
-    }
-}
-
 void TForm1::onUpperChanged(size_t upper) {
     if (m_updatingControls != 0)
         return;
-    bank::upper_parameters& target =
-        m_workspace->working().presetAt(size_t(m_currentPreset)).upper(upper);
-    target.setOn(m_upperOn[upper]->isChecked());
+    const bool on = m_upperOn[upper]->isChecked();
     const int sound = m_upperSound[upper]->currentIndex();
-    if (sound >= 0)
-        target.setSoundNumber(uint16_t(sound));
-}
-
-void TForm1::onSoundGroupChanged(size_t bit, bool on) {
-    if (m_updatingControls != 0)
-        return;
-    m_workspace->working().soundAt(size_t(m_currentSound)).setInGroup(bank::SoundGroup(bit), on);
-}
-
-void TForm1::onOscillatorModeChanged(int mode) {
-    if (m_updatingControls != 0 || mode < 0)
-        return;
-    m_workspace->working().soundAt(size_t(m_currentSound)).setOscillatorMode(uint8_t(mode));
-}
-
-void TForm1::onZoneListChanged() {
-    if (m_updatingControls != 0)
-        return;
-    bank::blend& sound = m_workspace->working().soundAt(size_t(m_currentSound));
-    for (size_t z = 0; z < bank::kZonesPerSound; ++z) {
-        const int multisample = m_zoneMultisample[z]->currentIndex();
-        if (multisample >= 0)
-            sound.zone(z).setMultisample(uint16_t(multisample & 0x3FFF));
-    }
-    ControlUpdate update(m_updatingControls);
-    showZoneLists();
+    m_workspace->edit("Upper", [&](editing::Edit& e) {
+        bank::upper_parameters& target = e.preset(size_t(m_currentPreset)).upper(upper);
+        target.setOn(on);
+        if (sound >= 0)
+            target.setSoundNumber(uint16_t(sound));
+    });
+    edited();
 }
 
 bool TForm1::runCommand(const std::function<bool()>& command) {
@@ -536,7 +424,7 @@ void TForm1::withOpenDialog(const char* title, const char* filter,
                             const std::function<bool(const QString&)>& command) {
     if (m_commandRunning)
         return;
-    const QString path = QFileDialog::getOpenFileName(this, title, QString(), QtFileFilter(filter));
+    const QString path = m_fileDialogs.open(title, QtFileFilter(filter));
     if (!path.isEmpty())
         command(path);
 }
@@ -545,16 +433,47 @@ void TForm1::withSaveDialog(const char* title, const char* filter,
                             const std::function<bool(const QString&)>& command) {
     if (m_commandRunning)
         return;
-    // The commands ask their own overwrite questions where the file format wants one.
-    const QString path = QFileDialog::getSaveFileName(this, title, QString(), QtFileFilter(filter),
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString path = m_fileDialogs.save(title, QtFileFilter(filter));
     if (!path.isEmpty())
         command(path);
 }
 
+bool TForm1::saveScriptThroughDialog() {
+    const QString path = m_fileDialogs.save(kSaveScriptTitle, QtFileFilter(kScriptFilter));
+    if (path.isEmpty())
+        return false;
+    const bool saved = bank::SaveScriptCommand(*m_workspace, ToCorePath(path), m_ui);
+    Refresh(refresh::kAll);
+    return saved;
+}
+
+bool TForm1::confirmUnsavedChanges() {
+    return bank::ConfirmUnsavedChanges(*m_workspace, m_ui, [this] { return saveScriptThroughDialog(); });
+}
+
+bool TForm1::undo() {
+    if (m_soundsPage->dragging())
+        return false;
+    return runCommand([this] {
+        const bool undone = m_workspace->undo();
+        Refresh(refresh::kAll);
+        return undone;
+    });
+}
+
+bool TForm1::redo() {
+    if (m_soundsPage->dragging())
+        return false;
+    return runCommand([this] {
+        const bool redone = m_workspace->redo();
+        Refresh(refresh::kAll);
+        return redone;
+    });
+}
+
 bool TForm1::clearAll() {
     return runCommand([this] {
-        if (!bank::ClearAllCommand(*m_workspace, m_ui))
+        if (!confirmUnsavedChanges() || !bank::ClearAllCommand(*m_workspace, m_ui))
             return false;
         Refresh(refresh::kAll);
         return true;
@@ -563,6 +482,8 @@ bool TForm1::clearAll() {
 
 bool TForm1::openScriptFile(const QString& path) {
     return runCommand([&] {
+        if (!confirmUnsavedChanges())
+            return false;
         const bool loaded = bank::OpenScriptCommand(*m_workspace, ToCorePath(path), m_ui);
         Refresh(refresh::kAll);
         return loaded;
@@ -579,6 +500,8 @@ bool TForm1::saveScriptFile(const QString& path) {
 
 bool TForm1::openBankFile(const QString& path) {
     return runCommand([&] {
+        if (!confirmUnsavedChanges())
+            return false;
         const bool loaded = bank::OpenBankFileCommand(*m_workspace, ToCorePath(path), m_ui);
         Refresh(refresh::kAll);
         return loaded;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "bank/blend.h"
 #include "bank/layout.h"
 #include "bank/workspace.h"
+#include "files/size_meter.h"
 #include "ui/ui.h"
 
 class QAction;
@@ -21,11 +23,14 @@ class QPlainTextEdit;
 class QProgressBar;
 class QTabWidget;
 class QTableView;
+class QTimer;
 
 namespace kb::gui {
 
 class MultisampleGridModel;
 class MultisampleListModel;
+class MultisamplesPage;
+class SoundsPage;
 class PresetGridModel;
 class RecordGridModel;
 class SoundGridModel;
@@ -84,8 +89,18 @@ public:
     Page currentPage() const;
     void showPage(Page page);
 
+    // The file dialogs and the desktop's folder window, replaceable so that tests can answer them.
+    struct FileDialogs {
+        std::function<QString(const QString& title, const QString& filter)> open;
+        std::function<QStringList(const QString& title, const QString& filter)> openMany;
+        std::function<QString(const QString& title, const QString& filter)> save;
+        std::function<void(const QString& folder)> showFolder;
+    };
+    FileDialogs& fileDialogs() { return m_fileDialogs; }
+
     // Menu commands, without their file dialogs: each runs the core command on the path it is
-    // given and refreshes. They return what the core command returned.
+    // given and refreshes. They return what the core command returned. Opening and clearing
+    // first offer to save unsaved changes.
     bool clearAll();
     bool openScriptFile(const QString& path);
     bool saveScriptFile(const QString& path);
@@ -94,6 +109,29 @@ public:
     bool openBankFileInManager(const QString& path);
     void clearBankManager();
     void calculateBankSize();
+    // Edit > Undo / Redo: one step of the working bank's history, then a full refresh.
+    bool undo();
+    bool redo();
+    // Asks "Save changes to the working bank?" when there are unsaved changes; Yes saves through
+    // the save dialog and the script command. Returns whether the caller may go on.
+    bool confirmUnsavedChanges();
+
+    // After a change that did not refresh the window: brings the undo items, the "modified"
+    // mark and the size meter up to date (the meter soon after, without stalling the window).
+    void edited();
+    // The status bar's parts: the "modified" mark and the size meter.
+    QLabel* modifiedLabel() const { return m_modifiedLabel; }
+    QLabel* sizeMeterLabel() const { return m_sizeLabel; }
+    // Runs the pending size meter update now (tests and timings).
+    void updateSizeMeter();
+    const bank::SizeMeterFigures& sizeMeterFigures() const { return m_sizeFigures; }
+
+    // Set while the window sets controls itself (see ControlUpdate).
+    bool updatingControls() const { return m_updatingControls != 0; }
+    int& controlUpdateDepth() { return m_updatingControls; }
+
+    MultisamplesPage* multisamplesPage() const { return m_multisamplesPage; }
+    SoundsPage* soundsPage() const { return m_soundsPage; }
 
     // True while a menu command runs; the menus and pages are disabled meanwhile, so that the
     // events a long command lets through cannot start a second one.
@@ -107,8 +145,8 @@ public:
     QTabWidget* pages() const { return m_pages; }
     QTableView* presetGrid() const { return m_presetGrid; }
     QTableView* managerPresetGrid() const { return m_managerPresetGrid; }
-    QTableView* soundGrid() const { return m_soundGrid; }
-    QTableView* multisampleGrid() const { return m_multisampleGrid; }
+    QTableView* soundGrid() const;
+    QTableView* multisampleGrid() const;
     QTableView* mainSoundManagerGrid() const { return m_mainSoundManagerGrid; }
     QTableView* bank2SoundManagerGrid() const { return m_bank2SoundManagerGrid; }
     PresetGridModel* presetModel() const { return m_presetModel; }
@@ -121,10 +159,10 @@ public:
     MultisampleListModel* multisampleListModel() const { return m_multisampleListModel; }
     QCheckBox* upperOnBox(size_t upper) const { return m_upperOn[upper]; }
     QComboBox* upperSoundList(size_t upper) const { return m_upperSound[upper]; }
-    QComboBox* zoneMultisampleList(size_t zone) const { return m_zoneMultisample[zone]; }
-    QCheckBox* soundGroupBox(size_t bit) const { return m_soundGroup[bit]; }
-    QComboBox* oscillatorModeList() const { return m_oscillatorMode; }
-    QPlainTextEdit* multisampleComment() const { return m_multisampleComment; }
+    QComboBox* zoneMultisampleList(size_t zone) const;
+    QCheckBox* soundGroupBox(size_t bit) const;
+    QComboBox* oscillatorModeList() const;
+    QPlainTextEdit* multisampleComment() const;
     QProgressBar* refreshGauge() const { return m_refreshGauge; }
 
     // Runs a menu command with the menus and pages disabled; ignored while another runs.
@@ -134,6 +172,9 @@ public:
                         const std::function<bool(const QString&)>& command);
     void withSaveDialog(const char* title, const char* filter,
                         const std::function<bool(const QString&)>& command);
+    // The save-script dialog and command, as "Save ... Script File..." runs them inside a
+    // command; true when the script was saved.
+    bool saveScriptThroughDialog();
 
 protected:
     // The window cannot be closed while a command runs: the command still uses the banks.
@@ -141,24 +182,18 @@ protected:
 
 private:
     QWidget* createPresetsPage();
-    QWidget* createSoundsPage();
-    QWidget* createMultisamplesPage();
     QWidget* createSoundManagerPage();
     QWidget* createPlaceholderPage(const QString& text);
-    QTableView* createGrid(RecordGridModel* model);
     void createMenus();
+    void createStatusBar();
     void connectGrids();
 
     void readSelection();
     void showUppers();
-    void showSoundParameters();
-    void showZoneLists();
     void setGaugeValue(int value);
+    void updateEditState();
 
     void onUpperChanged(size_t upper);
-    void onSoundGroupChanged(size_t bit, bool on);
-    void onOscillatorModeChanged(int mode);
-    void onZoneListChanged();
 
     ui::Ui& m_ui;
     std::unique_ptr<bank::Workspace> m_workspace;
@@ -179,17 +214,22 @@ private:
 
     QTableView* m_presetGrid = nullptr;
     QTableView* m_managerPresetGrid = nullptr;
-    QTableView* m_soundGrid = nullptr;
-    QTableView* m_multisampleGrid = nullptr;
+    SoundsPage* m_soundsPage = nullptr;
+    MultisamplesPage* m_multisamplesPage = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
+    QLabel* m_modifiedLabel = nullptr;
+    QLabel* m_sizeLabel = nullptr;
+    QTimer* m_sizeTimer = nullptr;
+    QTimer* m_recheckTimer = nullptr;
+    bank::SizeMeter m_sizeMeter;
+    bank::SizeMeterFigures m_sizeFigures;
+    FileDialogs m_fileDialogs;
     QTableView* m_mainSoundManagerGrid = nullptr;
     QTableView* m_bank2SoundManagerGrid = nullptr;
 
     std::array<QCheckBox*, bank::kUppersPerPreset> m_upperOn{};
     std::array<QComboBox*, bank::kUppersPerPreset> m_upperSound{};
-    std::array<QComboBox*, bank::kZonesPerSound> m_zoneMultisample{};
-    std::array<QCheckBox*, bank::kSoundGroupCount> m_soundGroup{};
-    QComboBox* m_oscillatorMode = nullptr;
-    QPlainTextEdit* m_multisampleComment = nullptr;
 
     int m_currentPreset = 0;
     int m_currentManagerPreset = 0;

@@ -2,12 +2,14 @@
 // are present with their captions and disabled.
 #include <QAction>
 #include <QActionGroup>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
 
 #include "editor/command_wiring.h"
 #include "editor/main_form.h"
+#include "editor/multisamples_page.h"
 
 namespace kb::gui {
 
@@ -92,13 +94,23 @@ void TForm1::createMenus() {
     addCommand(file, "Exit", [this] { close(); });
 
     QMenu* edit = menuBar()->addMenu("Edit");
+    m_undoAction = addCommand(edit, "Undo", [this] { undo(); });
+    m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redoAction = addCommand(edit, "Redo", [this] { redo(); });
+    m_redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    edit->addSeparator();
     addCommand(edit, "Calculate bank SIZE", [this] { calculateBankSize(); });
     QMenu* reset = edit->addMenu("Reset Invalid Parameters");
     addCommands(reset, {"Reset Old (-64) Zone Transpose Values",
                         "Reset OLD Program Transpose Value (-24), and set to +/-0"});
 
     QMenu* view = menuBar()->addMenu("View");
-    addToggle(view, "Show Note Number", false);
+    QAction* noteNames = addToggle(view, "Show Note Number", false);
+    noteNames->setEnabled(true);
+    connect(noteNames, &QAction::toggled, this, [this](bool on) {
+        multisamplesPage()->setShowNoteNames(on);
+        Refresh(refresh::kAll);
+    });
 
     QMenu* tools = menuBar()->addMenu("Tools");
     QMenu* checks = tools->addMenu("Check / Auto-Fix invalid conditions");
@@ -200,7 +212,7 @@ void TForm1::createMenus() {
     soundPopup->addSeparator();
     addCommands(soundPopup, {"Where is used this sound?", "What is size of this sound?",
                              "Report All sounds with the same oscillator mode"});
-    attachPopup(m_soundGrid, soundPopup);
+    attachPopup(soundGrid(), soundPopup);
 
     auto* multisamplePopup = new QMenu(this);
     addCommands(multisamplePopup,
@@ -213,7 +225,9 @@ void TForm1::createMenus() {
     multisamplePopup->addSeparator();
     addCommands(multisamplePopup, {"Find loudest WAV file in this multisample",
                                    "Normalize WAV files of multisample to -0.5dB..."});
-    attachPopup(m_multisampleGrid, multisamplePopup);
+    attachPopup(multisampleGrid(), multisamplePopup);
+
+    updateEditState();
 
     wireExportCommands(*this);
     wireCheckCommands(*this);
