@@ -32,6 +32,9 @@
 
 using kb::gui::FilesGridModel;
 using kb::gui::Page;
+#include "audio/wave_plot.h"
+#include "support/wav_builder.h"
+
 using kb::gui::TForm1;
 using kb::ui::Answer;
 namespace bank = kb::bank;
@@ -128,6 +131,7 @@ private slots:
     void dropOfAnythingElseIsIgnored();
     void previewShowsSlotsAcrossOctavesAndApplyIsOneStep();
     void previewCancelChangesNothing();
+    void selectedSlotIsDrawnFromItsSource();
 
     void zoneRowsShowTheCurrentSound();
     void dragIsOneStepAndMovesOneUnitPerEvent();
@@ -168,6 +172,30 @@ void EditorPagesTest::init() {
     dialogs.showFolder = [this](const QString& folder) { m_shownFolders << folder; };
     m_form->show();
     m_form->showPage(Page::Multisamples);
+}
+
+// The plot of the files grid's tab shows the selected slot, from the WAV file or the bank file as
+// the Settings menu says, or the reason it cannot.
+void EditorPagesTest::selectedSlotIsDrawnFromItsSource() {
+    auto* page = m_form->multisamplesPage();
+    const QString wav = m_dir->filePath("tone.wav");
+    kb::test::WavBuilder().channels(2).dataBytes(4000).writeTo(wav.toStdString());
+    m_form->workspace().working().multisamplePath(1, 10) = wav.toStdString();
+    m_form->Refresh(-1);
+    // At start the source is the bank file, and no bank file is loaded.
+    selectSlots(10, 10);
+    QVERIFY(!page->wavePlot()->hasData());
+    m_form->findAction("Play/View audio from WAV files")->trigger();
+    QVERIFY(!m_form->findAction("Play/View audio from KBB bank")->isChecked());
+    page->loadPreview();
+    QVERIFY(page->wavePlot()->hasData());
+    selectSlots(11, 11);
+    QVERIFY(!page->wavePlot()->hasData());
+    selectSlots(10, 11);
+    QVERIFY(!page->wavePlot()->hasData());
+    selectSlots(10, 10);
+    QVERIFY(page->wavePlot()->hasData());
+    page->wavePlot()->image().save(QString(KBANK_SCREENSHOT_DIR) + "/multisample_plot.png");
 }
 
 void EditorPagesTest::cleanup() {

@@ -478,7 +478,10 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "-48", "-36", "-24", "-12", "0", "+12", "+24", "+36", "+48",
                               "Move assigned files 1 Octave Down...",
                               "Move assigned files 1 Octave Up...",
-                              "Open WAV File Location In Windows Explorer..."};
+                              "Open WAV File Location In Windows Explorer...",
+                              "Play/View audio from WAV files",
+                              "Play/View audio from KBB bank",
+                              "Play first sample with level 0"};
     QStringList expected = enabled;
     // Audio tools.
     expected << "Apply 2ms Fade Out AFTER point of removing silence"

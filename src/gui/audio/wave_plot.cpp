@@ -1,5 +1,6 @@
 #include "audio/wave_plot.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <span>
 
@@ -126,6 +127,14 @@ void WavePlot::SetCursor(uint64_t position) {
     m_saved = std::move(scratch);
     m_cursor = x;
     update(x, 0, 1, kHeight);
+}
+
+void WavePlot::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit pressed();
+}
+
+void WavePlot::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit released();
 }
 
 void WavePlot::paintEvent(QPaintEvent*) {

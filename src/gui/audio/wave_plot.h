@@ -35,9 +35,14 @@ public:
 
 signals:
     void zoomChanged(const QString& zoomText);
+    // The left mouse button went down on the plot, or came up again: play while it is held.
+    void pressed();
+    void released();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     QSize sizeHint() const override { return {kWidth, kHeight}; }
 
 private:

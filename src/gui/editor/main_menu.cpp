@@ -174,10 +174,14 @@ void TForm1::createMenus() {
 
     QMenu* settings = menuBar()->addMenu("Settings");
     auto* source = new QActionGroup(settings);
-    source->addAction(addToggle(settings, "Play/View audio from WAV files", true));
-    source->addAction(addToggle(settings, "Play/View audio from KBB bank", false));
+    // The preview reads these check marks when it loads and plays.
+    for (QAction* item : {addToggle(settings, "Play/View audio from WAV files", false),
+                          addToggle(settings, "Play/View audio from KBB bank", true)}) {
+        item->setEnabled(true);
+        source->addAction(item);
+    }
     settings->addSeparator();
-    addToggle(settings, "Play first sample with level 0", false);
+    addToggle(settings, "Play first sample with level 0", false)->setEnabled(true);
     settings->addSeparator();
     QMenu* devices = settings->addMenu("Audio Output Device");
     auto* device = new QActionGroup(devices);

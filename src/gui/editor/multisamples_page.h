@@ -8,10 +8,12 @@
 #include <QWidget>
 #include <optional>
 
+#include "audio/preview.h"
 #include "editing/multisample_editing.h"
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 
@@ -19,7 +21,9 @@ namespace kb::gui {
 
 class FilesGridModel;
 class MultisampleGridModel;
+class PreviewPlayer;
 class TForm1;
+class WavePlot;
 
 // The files grid's view: takes WAV files dropped from the file manager.
 class FilesGridView : public QTableView {
@@ -72,6 +76,14 @@ public:
     // Opens the placement preview for `files`; Apply places them as one step.
     void previewPlacement(const QStringList& files);
 
+    // The preview of the selected slot: loaded into the plot (or its failure text shown there),
+    // played while the left button is held on the plot.
+    void loadPreview();
+    void playPreview();
+    void stopPreview();
+    WavePlot* wavePlot() const { return m_plot; }
+    PreviewPlayer* previewPlayer() const { return m_player; }
+
 private:
     void createPopup();
     void onDrop(const QStringList& files, int row);
@@ -79,6 +91,10 @@ private:
     TForm1& m_form;
     MultisampleGridModel* m_gridModel;
     QTableView* m_grid = nullptr;
+    WavePlot* m_plot = nullptr;
+    QLabel* m_zoomLabel = nullptr;
+    PreviewPlayer* m_player = nullptr;
+    audio::Preview m_preview;
     FilesGridView* m_files = nullptr;
     FilesGridModel* m_filesModel = nullptr;
     QPlainTextEdit* m_comment = nullptr;

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<uint8_t> pcm(const std::vector<int16_t>& values) {
     std::vector<uint8_t> bytes(values.size() * 2);
-    std::memcpy(bytes.data(), values.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
     return bytes;
 }
 
