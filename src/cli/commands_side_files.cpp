@@ -71,6 +71,9 @@ int runLoad(const SideFileArgs& a, const char* caption, TerminalUi& ui, Load loa
     const bool loaded = ws.edit(caption, [&](editing::Edit& e) { return load(e, path); });
     if (!loaded)
         return kExitFailed;
+    // A question nobody could answer was taken as No: no bank is written on that guess.
+    if (ui.unansweredQuestion())
+        return kExitUsage;
     return saveOutput(ws, a.out, ui);
 }
 
