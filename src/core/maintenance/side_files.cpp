@@ -111,9 +111,9 @@ void matchZones(editing::Edit& e, size_t s,
     const Bank& bank = e.bank();
     std::unordered_map<std::string, uint16_t> byName;
     byName.reserve(bank::kMultisampleCount);
+    // In ascending order, so that the first (lowest) number of a name stays.
     for (size_t m = 1; m < bank::kMultisampleCount; ++m)
-        byName.emplace(bank::MultisampleNameToText(bank, m),
-                       static_cast<uint16_t>(m));  // first wins
+        byName.emplace(bank::MultisampleNameToText(bank, m), static_cast<uint16_t>(m));
     for (size_t z = 0; z < bank::kZonesPerSound; ++z) {
         if (bank.soundAt(s).zone(z).multisample() == 0)
             continue;

@@ -110,7 +110,7 @@ TEST(SoundParameterFile, RoundTripIntoAnotherBankWithTheSameNames) {
     auto target = clearedBank();
     fillSound(*target);  // same multisample names and numbers
     std::memset(target->soundAt(5).bytes, 0, 512);
-    auto before = clearedBank();
+    auto before = std::make_unique<Bank>();
     before->copyFrom(*target);
 
     test::ScopedTempDir dir;
@@ -320,7 +320,7 @@ TEST(DrumInfoFile, LayoutByteForByteAndRoundTrip) {
     auto target = clearedBank();
     target->soundAt(1).setName("Kept");
     target->drumPath(5) = "/replaced.wav";
-    auto expected = clearedBank();
+    auto expected = std::make_unique<Bank>();
     expected->copyFrom(*source);
     std::memcpy(expected->image(), target->image(), bank::kDrumTablesOffset);  // all but drums
     Edit e(*target);
@@ -387,7 +387,7 @@ const DamagedFile kDamagedFiles[] = {
 };
 
 // The good files are written once; the target bank is shared, since every case must leave it
-// as it was (a case that changes it restores it for the next).
+// as it was (a case that changes it rolls its edit back for the next).
 class DamagedSideFile : public ::testing::TestWithParam<DamagedFile> {
 protected:
     static void SetUpTestSuite() {
@@ -413,7 +413,6 @@ protected:
                            : kind == DamagedFile::Ksp ? "good.ksp"
                                                       : "good.dif");
     }
-    void TearDown() override { s_target->copyFrom(*s_before); }
 
     static inline test::ScopedTempDir* s_dir = nullptr;
     static inline Bank* s_target = nullptr;
@@ -435,6 +434,7 @@ TEST_P(DamagedSideFile, IsRefusedWithAMessageAndTheBankUnchanged) {
     EXPECT_FALSE(loaded);
     EXPECT_FALSE(e.touchedAnything());
     expectSameBank(*s_target, *s_before);
+    e.rollBack();
     ASSERT_EQ(ui.boxes().size(), 1u);
     EXPECT_EQ(ui.boxes()[0].title, "Error");
     EXPECT_FALSE(ui.boxes()[0].isQuestion);
