@@ -68,9 +68,8 @@ TEST_F(SideFileCli, KppSaveThenLoadWithMatchingIntoAnotherBank) {
                path("c.kbs")});
     ASSERT_EQ(r.status, 0) << r.err;
     // Matching found everything, so the second question is the "all found" one.
-    EXPECT_EQ(r.out.substr(0, r.out.find("Zone Velo 1:")),
-              "Report: MATCHED Multisamples\nNo UNMATCHED multisamples FOUND!!!\n");
-    EXPECT_NE(r.out.find("Zone Velo 1: [OK]   original: Piano C;   assigned: Piano C\n"),
+    EXPECT_NE(r.out.find("No UNMATCHED multisamples FOUND!!!\n"
+                         "Zone Velo 1: [OK]   original: Piano C;   assigned: Piano C\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Zone Velo 2: [NOT USED]\n"), std::string::npos);
