@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bank/bank_file_info.h"
 #include "bank/bytes.h"
 #include "files/file_sectors.h"
+#include "files/side_files.h"
 #include "files/split_file.h"
 #include "files/wav.h"
 #include "ui/scripted_ui.h"
@@ -93,6 +95,24 @@ std::vector<Input> splitSeeds() {
     return {Input{3, 0x07, 10, 200, 50, 3, 1, 0, 255, 2, 0},
             Input{1, 0x01, 0, 0, 0, 0},
             Input{5, 0x1D, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+}
+
+// Side-file inputs: a program parameter file, and drum info files without their tables.
+std::vector<Input> sideFileSeeds() {
+    Input kpp(kKppFileSize, 0);
+    for (size_t z = 0; z < kZonesPerSound; ++z)
+        std::memcpy(kpp.data() + kKppNamesOffset + z * kKppNameSize, "Piano C          ", kKppNameSize);
+    kpp[64] = 0x1C;  // zone 1: multisample 7
+    const Sector marker = NamesMarkerSector();
+    const Sector end = EndSector();
+    const auto drumTail = [&](size_t lines, std::string_view line) {
+        Input tail(marker.begin(), marker.end());
+        for (size_t i = 0; i < lines; ++i) tail.insert(tail.end(), line.begin(), line.end());
+        tail.insert(tail.end(), end.begin(), end.end());
+        return tail;
+    };
+    return {kpp, drumTail(kDrumSampleCount, "- - -\r\n"), drumTail(3, "/drums/a.wav\r\n"),
+            drumTail(kDrumSampleCount, "\n")};
 }
 
 // A folder for the files a target needs, in memory when the system has one, removed at exit.
@@ -190,12 +210,39 @@ void FuzzSplitVolumes(const uint8_t* data, size_t size) {
     reader.Close();
 }
 
+void FuzzSideFiles(const uint8_t* data, size_t size) {
+    KppContents kpp;
+    std::string problem;
+    if (ParseKppFile({data, size}, kpp, problem)) {
+        if (size != kKppFileSize) std::abort();
+        for (const std::string& name : kpp.storedNames) {
+            if (name.size() > kKppNameSize) std::abort();
+        }
+    }
+    // The tables are taken as they are, so only what follows them comes from the input; the file
+    // is a buffer of exactly its size, so that a read past it shows.
+    const size_t fileSize = kDrumTablesSize + size;
+    const std::unique_ptr<uint8_t[]> file(new uint8_t[fileSize]());
+    if (size > 0) std::memcpy(file.get() + kDrumTablesSize, data, size);
+    DrumInfoContents drums;
+    if (ParseDrumInfo({file.get(), fileSize}, drums, problem)) {
+        if (drums.paths.size() != kDrumSampleCount || drums.tables.size() != kDrumTablesSize) std::abort();
+        const char* begin = reinterpret_cast<const char*>(file.get());
+        for (std::string_view path : drums.paths) {
+            if (path.data() < begin || path.data() + path.size() > begin + fileSize ||
+                path.find_first_of("\r\n") != std::string_view::npos)
+                std::abort();
+        }
+    }
+}
+
 const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
         {"wav", FuzzWav, wavSeeds},
         {"sectors", FuzzSectors, sectorSeeds},
         {"path_text", FuzzPathText, pathTextSeeds},
         {"split_volumes", FuzzSplitVolumes, splitSeeds},
+        {"side_files", FuzzSideFiles, sideFileSeeds},
     };
     return targets;
 }

@@ -26,6 +26,8 @@ void FuzzSectors(const uint8_t* data, size_t size);
 void FuzzPathText(const uint8_t* data, size_t size);
 // Volume chain: which volumes exist, their sizes, positions and reads across them.
 void FuzzSplitVolumes(const uint8_t* data, size_t size);
+// Program parameter file, and the drum info file after its fixed-size tables.
+void FuzzSideFiles(const uint8_t* data, size_t size);
 
 const std::vector<Target>& Targets();
 

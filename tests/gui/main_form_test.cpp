@@ -500,6 +500,15 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
         expected << QString::asprintf("+/- %3d samples  /  %sdB...", threshold, level);
         threshold += 10;
     }
+    // Side files: the first two also in the sound grid's pop-up menu.
+    expected << "Read Current Program Parameters from file..."
+             << "Read Current Program Parameters from file..."
+             << "Save Current Program Parameters to file..."
+             << "Save Current Program Parameters to file..."
+             << "Read System /Global/ Settings from file..."
+             << "Save System /Global/ Settings to file..." << "Load DRUMS Info..."
+             << "Save DRUMS Info..."
+             << "Export All Presets/Sounds/Multisamples Names to Text File...";
     QStringList foundEnabled;
     for (const QMenu* menu : m_form->findChildren<QMenu*>()) {
         for (QAction* a : menu->actions()) {

@@ -181,6 +181,14 @@ Sector NamesSector(const Digest& headerDigest) {
     return s;
 }
 
+Sector NamesMarkerSector() {
+    Sector s{};
+    static_assert(kSectorSize % kNamesText.size() == 0);
+    for (size_t at = 0; at < kSectorSize; at += kNamesText.size())
+        std::memcpy(s.data() + at, kNamesText.data(), kNamesText.size());
+    return s;
+}
+
 Header BuildHeader(const bank_file_info& info, const HeaderKey& key) {
     Header h{};
     const Sector magic = MagicSector();

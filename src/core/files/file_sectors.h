@@ -40,6 +40,8 @@ Sector MagicSector();
 Sector EndSector();
 // The 480-byte text and the inverted digest.
 Sector NamesSector(const Digest& headerDigest);
+// The names text over the whole sector, without digest: the marker of the drum info file.
+Sector NamesMarkerSector();
 
 // Header for `info`: magic sector, info twice, enciphered block, SHA3-256 digest at 2016.
 Header BuildHeader(const bank_file_info& info, const HeaderKey& key);
