@@ -115,24 +115,25 @@ const CheckInfo* FindCheck(std::string_view name) {
     return nullptr;
 }
 
-uint32_t RunCheckCommand(bank::Workspace& ws, CheckId id, const CurrentItems& current, ui::Ui& ui) {
+CheckOutcome RunCheckCommand(bank::Workspace& ws, CheckId id, const CurrentItems& current, ui::Ui& ui) {
     const CheckInfo& info = InfoOf(id);
     if (!info.confirmTitle.empty() && !ui.AskYesNo(info.confirmTitle, info.confirmText))
-        return 0;
+        return {};
     ScanResult result = runScan(ws, info, current, ui);
+    const CheckOutcome outcome{true, result.count};
     if (result.count == 0) {
         ui.Info(info.noneFoundTitle, info.noneFoundText);
-        return 0;
+        return outcome;
     }
     if (id == CheckId::WavFilesExist) {
         const std::string missing = text::Printf("Missing %u WAV files!!!", result.count);
         if (!ui.AskYesNo(kWavFilesTitle, missing + "\n\nShow missing files ?"))
-            return result.count;
+            return outcome;
         result.lines.insert(result.lines.begin(), missing);
     }
     ui.ShowReport(info.reportCaption, result.lines);
     ui.CloseReport();
-    return result.count;
+    return outcome;
 }
 
 }  // namespace kb::maintenance

@@ -64,9 +64,13 @@ struct CurrentItems {
     size_t multisample = 0;
 };
 
+struct CheckOutcome {
+    bool ran = false;    // false when the user said No to the first question
+    uint32_t count = 0;  // findings
+};
+
 // Runs the menu command of `id` on the working bank: asks first where the check asks (No ends it),
-// runs the scan, then shows its report, or its none-found message when it found nothing. Returns
-// the number of findings (0 also when the user said No).
-uint32_t RunCheckCommand(bank::Workspace& ws, CheckId id, const CurrentItems& current, ui::Ui& ui);
+// runs the scan, then shows its report, or its none-found message when it found nothing.
+CheckOutcome RunCheckCommand(bank::Workspace& ws, CheckId id, const CurrentItems& current, ui::Ui& ui);
 
 }  // namespace kb::maintenance

@@ -298,7 +298,7 @@ TEST_F(CheckCommands, EachCheckOnABankBuiltToTriggerIt) {
         c.fill(fill);
         test::TestUi ui;
         for (const bool a : c.answers) a ? ui.yes() : ui.no();
-        EXPECT_EQ(RunCheckCommand(ws(), c.id, c.current, ui), c.count);
+        EXPECT_EQ(RunCheckCommand(ws(), c.id, c.current, ui).count, c.count);
         std::vector<std::string> questions;
         for (const auto& box : ui.boxes()) {
             if (box.isQuestion)
@@ -338,7 +338,7 @@ TEST_F(CheckCommands, ReverbFixIsOneUndoableStep) {
     setReverb(b, 2, 2, 56);
     setReverb(b, 3, 3, 48);
     test::TestUi ui;
-    EXPECT_EQ(RunCheckCommand(ws(), CheckId::ReverbDamping, {}, ui), 1u);
+    EXPECT_EQ(RunCheckCommand(ws(), CheckId::ReverbDamping, {}, ui).count, 1u);
     EXPECT_EQ(bank().presetAt(1).reverbDamping(), 99);
     EXPECT_EQ(bank().presetAt(2).reverbDamping(), 105);
     EXPECT_EQ(bank().presetAt(3).reverbDamping(), 48);
@@ -374,12 +374,12 @@ TEST_F(CheckCommands, RemoveUnusedMultisamplesClearsEveryUnusedOneInOneStep) {
 
     test::TestUi ui;
     ui.no();
-    EXPECT_EQ(RunCheckCommand(ws(), CheckId::RemoveUnusedMultisamples, {}, ui), 0u);
+    EXPECT_FALSE(RunCheckCommand(ws(), CheckId::RemoveUnusedMultisamples, {}, ui).ran);
     EXPECT_EQ(bank().multisamplePath(5, 60), "/lib/5.wav");
     EXPECT_EQ(ws().history().stepCount(), 0u);
 
     ui.yes();
-    EXPECT_EQ(RunCheckCommand(ws(), CheckId::RemoveUnusedMultisamples, {}, ui), 1u);
+    EXPECT_EQ(RunCheckCommand(ws(), CheckId::RemoveUnusedMultisamples, {}, ui).count, 1u);
     ASSERT_EQ(ui.reports().size(), 1u);
     EXPECT_EQ(ui.reports()[0].title, "Report: Removed Multisamples Names");
     EXPECT_EQ(ui.reports()[0].lines, (std::vector<std::string>{"Removed multisamples: 1", "", "MS0005  Five"}));
@@ -397,7 +397,7 @@ TEST_F(CheckCommands, RemoveUnusedMultisamplesClearsEveryUnusedOneInOneStep) {
 
     // Everything unused is clear now: nothing left to find, nothing recorded.
     ui.yes();
-    EXPECT_EQ(RunCheckCommand(ws(), CheckId::RemoveUnusedMultisamples, {}, ui), 0u);
+    EXPECT_EQ(RunCheckCommand(ws(), CheckId::RemoveUnusedMultisamples, {}, ui).count, 0u);
     EXPECT_EQ(ui.messages().back(), "Remove UNUSED Multisamples...|No UNUSED multisamples found!");
     EXPECT_EQ(ws().history().stepCount(), 1u);
 

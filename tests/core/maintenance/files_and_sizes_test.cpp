@@ -77,7 +77,7 @@ TEST_F(FilesAndSizes, WavFilesExistTellsPresentMissingAndUnreadableApart) {
 
     test::TestUi ui;
     ui.yes();
-    const uint32_t count = RunCheckCommand(*s_ws, CheckId::WavFilesExist, {}, ui);
+    const uint32_t count = RunCheckCommand(*s_ws, CheckId::WavFilesExist, {}, ui).count;
     EXPECT_EQ(count, total);
     ASSERT_EQ(ui.boxes().size(), 1u);
     EXPECT_EQ(ui.boxes()[0].title, "Info");
