@@ -39,13 +39,18 @@ CommandRunner defineCheck(CLI::App& sub) {
         std::string out;
     };
     auto args = std::make_shared<Args>();
-    sub.add_option("NAME", args->name, "The check to run")->required()->check(CLI::IsMember(checkNames()));
+    sub.add_option("NAME", args->name, "The check to run")
+        ->required()
+        ->check(CLI::IsMember(checkNames()));
     sub.add_option("BANK", args->bank, "Script or bank file")->required();
     sub.add_option("--ms", args->multisample, "Current multisample (multisample-use)")
         ->check(CLI::Range(size_t{0}, kLastRecord));
-    sub.add_option("--sound", args->sound, "Current sound (sound-use, sounds-*-groups, same-oscillator-mode)")
+    sub.add_option("--sound", args->sound,
+                   "Current sound (sound-use, sounds-*-groups, same-oscillator-mode)")
         ->check(CLI::Range(size_t{0}, kLastRecord));
-    sub.add_option("-o", args->out, "Script to write the changed bank to (remove-unused-multisamples, reverb-damping)");
+    sub.add_option(
+        "-o", args->out,
+        "Script to write the changed bank to (remove-unused-multisamples, reverb-damping)");
     return [args](TerminalUi& ui) {
         const CheckInfo& info = *maintenance::FindCheck(args->name);
         maintenance::CurrentItems current;
@@ -67,7 +72,8 @@ CommandRunner defineCheck(CLI::App& sub) {
         bank::Workspace ws;
         if (!loadAny(ws, args->bank, ui).ok)
             return int{kExitFailed};
-        const maintenance::CheckOutcome outcome = maintenance::RunCheckCommand(ws, info.id, current, ui);
+        const maintenance::CheckOutcome outcome =
+            maintenance::RunCheckCommand(ws, info.id, current, ui);
         if (!outcome.ran || !info.changesBank)
             return int{kExitOk};
         if (!args->out.empty())
@@ -91,8 +97,10 @@ CommandRunner defineWhereUsed(CLI::App& sub) {
     sub.add_option("BANK", args->bank, "Script or bank file")->required();
     auto* ms = sub.add_option("--ms", args->multisample, "Start at this multisample")
                    ->check(CLI::Range(size_t{0}, kLastRecord));
-    auto* sound = sub.add_option("--sound", args->sound, "Start at this sound")->check(CLI::Range(size_t{0}, kLastRecord));
-    auto* path = sub.add_option("--path", args->path, "Start at this WAV path (as the bank stores it)");
+    auto* sound = sub.add_option("--sound", args->sound, "Start at this sound")
+                      ->check(CLI::Range(size_t{0}, kLastRecord));
+    auto* path =
+        sub.add_option("--path", args->path, "Start at this WAV path (as the bank stores it)");
     ms->excludes(sound)->excludes(path);
     sound->excludes(path);
     return [args](TerminalUi& ui) {
@@ -122,7 +130,8 @@ CommandRunner defineWhereUsed(CLI::App& sub) {
 std::vector<Command> CheckCommands() {
     return {
         {"check", "Run one consistency check or report on a bank", defineCheck},
-        {"where-used", "Show where a WAV path, multisample or sound is used, up to the set list", defineWhereUsed},
+        {"where-used", "Show where a WAV path, multisample or sound is used, up to the set list",
+         defineWhereUsed},
     };
 }
 

@@ -46,8 +46,10 @@ TEST_F(KbankChecks, DuplicatedSamplesAsksFirstAndPrintsTheReport) {
     RunResult r = kbank({"check", "duplicated-samples", in});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("Checking for DUPLICATED samples!: WARNING!!! Function with Long Time Execution!"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find(
+            "Checking for DUPLICATED samples!: WARNING!!! Function with Long Time Execution!"),
+        std::string::npos)
         << r.err;
 
     r = kbank({"--yes", "check", "duplicated-samples", in});
@@ -70,7 +72,8 @@ TEST_F(KbankChecks, NoneFoundIsAMessageAndExitZero) {
     const RunResult r = kbank({"check", "multisample-names", in});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("Checking for Multisample Name Invalid Chars ...: No Multisample Names Invalid Chars Found!"),
+    EXPECT_NE(r.err.find("Checking for Multisample Name Invalid Chars ...: No Multisample Names "
+                         "Invalid Chars Found!"),
               std::string::npos)
         << r.err;
 }
@@ -85,7 +88,9 @@ TEST_F(KbankChecks, CurrentItemsAndUsageErrors) {
               "ON in Preset: 0010: Concert\n");
     r = kbank({"check", "multisample-use", in, "--ms", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Report: Multisample in sounds\nMultisample [0001] is used in 1 sounds:\nSound: 0005: Grand\n");
+    EXPECT_EQ(r.out,
+              "Report: Multisample in sounds\nMultisample [0001] is used in 1 sounds:\nSound: "
+              "0005: Grand\n");
 
     EXPECT_EQ(kbank({"check", "sound-use", in}).status, 2);
     EXPECT_EQ(kbank({"check", "sound-use", in, "--sound", "10000"}).status, 2);
@@ -98,9 +103,11 @@ TEST_F(KbankChecks, CurrentItemsAndUsageErrors) {
 TEST_F(KbankChecks, RemoveUnusedWritesTheChangedBankAndLeavesTheInputAlone) {
     const std::string in = script();
     const std::string before = readFile(in);
-    RunResult r = kbank({"--yes", "check", "remove-unused-multisamples", in, "-o", path("out.kbs")});
+    RunResult r =
+        kbank({"--yes", "check", "remove-unused-multisamples", in, "-o", path("out.kbs")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Report: Removed Multisamples Names\nRemoved multisamples: 1\n\nMS0002  Copy\n");
+    EXPECT_EQ(r.out,
+              "Report: Removed Multisamples Names\nRemoved multisamples: 1\n\nMS0002  Copy\n");
     EXPECT_EQ(readFile(in), before);
     r = kbank({"check", "unused-multisamples", path("out.kbs")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -131,7 +138,8 @@ TEST_F(KbankChecks, ReverbDampingFixesWithOutputAndSaysSoWithout) {
     // In the fixed bank, preset 10's damping reads 99, which the check reports from then on.
     r = kbank({"check", "reverb-damping", path("fixed.kbs")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Preset 0010 [ Concert ] - reverb 03  Damping: 099!"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Preset 0010 [ Concert ] - reverb 03  Damping: 099!"), std::string::npos)
+        << r.out;
 }
 
 TEST_F(KbankChecks, WhereUsedPrintsTheChain) {
@@ -152,7 +160,8 @@ TEST_F(KbankChecks, WhereUsedPrintsTheChain) {
               "  Entry 000: preset 0010 [Concert]\n");
     r = kbank({"where-used", in, "--sound", "5"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Where is this used: sound 0005 [Grand]\nPresets: 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Where is this used: sound 0005 [Grand]\nPresets: 1\n"), std::string::npos)
+        << r.out;
     EXPECT_EQ(kbank({"where-used", in}).status, 2);
     EXPECT_EQ(kbank({"where-used", in, "--ms", "1", "--sound", "5"}).status, 2);
 }

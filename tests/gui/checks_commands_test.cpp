@@ -79,11 +79,12 @@ void ChecksCommandsTest::cleanup() {
 
 void ChecksCommandsTest::everyCheckItemIsEnabled() {
     for (const auto& info : kb::maintenance::CheckTable()) {
-        QAction* item = m_form->findAction(QString::fromUtf8(info.menuCaption.data(),
-                                                             qsizetype(info.menuCaption.size())));
+        QAction* item = m_form->findAction(
+            QString::fromUtf8(info.menuCaption.data(), qsizetype(info.menuCaption.size())));
         QVERIFY2(item && item->isEnabled(), info.menuCaption.data());
     }
-    for (const char* caption : {"What is size of this sound?", "What is size of this multisample ?"})
+    for (const char* caption :
+         {"What is size of this sound?", "What is size of this multisample ?"})
         QVERIFY2(m_form->findAction(caption)->isEnabled(), caption);
 }
 
@@ -108,7 +109,8 @@ void ChecksCommandsTest::checksUseTheCurrentSoundAndMultisample() {
     m_form->findAction("Where is used this multisample ?")->trigger();
     QCOMPARE(m_ui->reports().size(), size_t(2));
     QCOMPARE(m_ui->reports()[1].lines,
-             (std::vector<std::string>{"Multisample [0042] is used in 1 sounds:", "Sound: 0007: Seven"}));
+             (std::vector<std::string>{"Multisample [0042] is used in 1 sounds:",
+                                       "Sound: 0007: Seven"}));
 
     m_ui->yes();  // the long-time warning
     m_form->findAction("Check for duplicated samples...")->trigger();
@@ -142,7 +144,8 @@ void ChecksCommandsTest::sizeItemsShowTheirMessages() {
     m_form->showPage(Page::Sounds);
     selectRow(m_form->soundGrid(), 0);
     m_form->findAction("What is size of this sound?")->trigger();
-    QCOMPARE(m_ui->messages().back(), std::string("Bank Manager|Size of sound 0000 [Empty] is 0 bytes."));
+    QCOMPARE(m_ui->messages().back(),
+             std::string("Bank Manager|Size of sound 0000 [Empty] is 0 bytes."));
     m_form->findAction("What is size of this multisample ?")->trigger();
     QCOMPARE(m_ui->messages().back(),
              std::string("Bank Manager|Size of MS0001 [- - -           ] is 0 bytes."));
@@ -169,7 +172,8 @@ void ChecksCommandsTest::whereUsedItemsFollowTheirAnchors() {
     soundItem->trigger();
     QCOMPARE(m_ui->reports().size(), size_t(2));
     QCOMPARE(m_ui->reports()[0].title, std::string("Report: Where Is This Used?"));
-    QCOMPARE(m_ui->reports()[0].lines[0], std::string("Where is this used: multisample MS0001 [- - -]"));
+    QCOMPARE(m_ui->reports()[0].lines[0],
+             std::string("Where is this used: multisample MS0001 [- - -]"));
     QCOMPARE(m_ui->reports()[0].lines[2], std::string("  Sound 0004 [Four]: zone 01 MS0001"));
     QCOMPARE(m_ui->reports()[1].lines[0], std::string("Where is this used: sound 0004 [Four]"));
 }

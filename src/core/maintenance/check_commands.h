@@ -38,7 +38,7 @@ enum class CheckTarget { None, CurrentSound, CurrentMultisample };
 
 struct CheckInfo {
     CheckId id;
-    std::string_view name;          // kbank check NAME
+    std::string_view name;  // kbank check NAME
     std::string_view menuCaption;
     std::string_view confirmTitle;  // empty: runs without a question
     std::string_view confirmText;
@@ -71,6 +71,7 @@ struct CheckOutcome {
 
 // Runs the menu command of `id` on the working bank: asks first where the check asks (No ends it),
 // runs the scan, then shows its report, or its none-found message when it found nothing.
-CheckOutcome RunCheckCommand(bank::Workspace& ws, CheckId id, const CurrentItems& current, ui::Ui& ui);
+CheckOutcome RunCheckCommand(bank::Workspace& ws, CheckId id, const CurrentItems& current,
+                             ui::Ui& ui);
 
 }  // namespace kb::maintenance

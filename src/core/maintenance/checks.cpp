@@ -23,8 +23,10 @@ using bank::kSlotsPerMultisample;
 using bank::kSoundCount;
 using text::Printf;
 
-constexpr std::string_view kDuplicateHeader = "Dublicate Found! -------------------------------------------";
-constexpr std::string_view kInvalidStringHeader = "Invalid String Found! -------------------------------------------";
+constexpr std::string_view kDuplicateHeader =
+    "Dublicate Found! -------------------------------------------";
+constexpr std::string_view kInvalidStringHeader =
+    "Invalid String Found! -------------------------------------------";
 constexpr std::string_view kDoubledDelimitersHeader =
     "Doubled Path Delimiters Found! -------------------------------------------";
 constexpr std::string_view kInvalidNameHeader =
@@ -121,8 +123,8 @@ UsedSlots collectUsedSlots(const Bank& bank) {
 // A path scan over multisamples 1-9999: lines "Sample %03u from MS%04u: %s" for each path in use
 // that `bad` accepts, headed by `header` before the first.
 template <typename Bad>
-ScanResult scanPaths(const Bank& bank, ui::Ui& ui, std::string_view caption, std::string_view header,
-                     Bad bad) {
+ScanResult scanPaths(const Bank& bank, ui::Ui& ui, std::string_view caption,
+                     std::string_view header, Bad bad) {
     Progress progress(ui, caption);
     ScanResult result;
     for (size_t m = 1; m < kMultisampleCount; ++m) {
@@ -132,7 +134,8 @@ ScanResult scanPaths(const Bank& bank, ui::Ui& ui, std::string_view caption, std
                 continue;
             if (result.count == 0)
                 result.lines.emplace_back(header);
-            result.lines.push_back(sampleLine(static_cast<uint32_t>(k), static_cast<uint32_t>(m), path));
+            result.lines.push_back(
+                sampleLine(static_cast<uint32_t>(k), static_cast<uint32_t>(m), path));
             ++result.count;
         }
         progress.at(m + 1, kMultisampleCount);
@@ -140,9 +143,13 @@ ScanResult scanPaths(const Bank& bank, ui::Ui& ui, std::string_view caption, std
     return result;
 }
 
-bool isPrintableAscii(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
+bool isPrintableAscii(unsigned char c) {
+    return static_cast<unsigned char>(c - 0x20) <= 0x7E - 0x20;
+}
 
-bool isDelimiter(char c) { return c == '\\' || c == '/'; }
+bool isDelimiter(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Multisamples that some zone of some sound refers to.
 std::vector<bool> referencedMultisamples(const Bank& bank) {
@@ -182,15 +189,16 @@ ScanResult unusedMultisamples(const Bank& bank, ui::Ui& ui, std::string_view cap
             ++result.count;
         }
         // A record that is cleared already is left alone, so that the edit records only changes.
-        if (edit != nullptr &&
-            (withPaths || std::memcmp(bank.multisampleAt(m).bytes, cleared.bytes, sizeof cleared.bytes) != 0)) {
+        if (edit != nullptr && (withPaths || std::memcmp(bank.multisampleAt(m).bytes, cleared.bytes,
+                                                         sizeof cleared.bytes) != 0)) {
             edit->clearMultisample(m);
             ++result.changed;
         }
         progress.at(m + 1, kMultisampleCount);
     }
     if (result.count > 0) {
-        result.lines.insert(result.lines.begin(), {std::string(countPrefix) + std::to_string(result.count), ""});
+        result.lines.insert(result.lines.begin(),
+                            {std::string(countPrefix) + std::to_string(result.count), ""});
     }
     return result;
 }
@@ -204,7 +212,24 @@ ScanResult CheckDuplicatedSamples(const Bank& bank, ui::Ui& ui) {
     progress.detail(kStarting);
     const EqualGroups groups = GroupEqualTexts(used.path);
 
+    // The matches of a slot: the members of its group after it that lie in a later multisample
+    // (members come in slot order, so those are exactly the matches of the slot-by-slot
+    // comparison, in its order). They are counted first so that the report is allocated once.
+    const auto firstMatch = [&](size_t item) -> size_t {
+        const std::span<const uint32_t> members = groups.group(groups.groupOf[item]);
+        const uint32_t m = used.slot[item] / kSlotsPerMultisample;
+        size_t p = groups.positionInGroup[item] + 1;
+        while (p < members.size() && used.slot[members[p]] / kSlotsPerMultisample == m) ++p;
+        return p;
+    };
+    size_t pairs = 0;
+    for (size_t item = 0; item < used.slot.size(); ++item) {
+        if (groups.groupOf[item] != EqualGroups::kAlone)
+            pairs += groups.group(groups.groupOf[item]).size() - firstMatch(item);
+    }
+
     ScanResult result;
+    result.lines.reserve(5 * pairs);
     size_t item = 0;
     size_t done = 0;
     for (const uint16_t m : used.multisamples) {
@@ -212,18 +237,16 @@ ScanResult CheckDuplicatedSamples(const Bank& bank, ui::Ui& ui) {
             const uint32_t g = groups.groupOf[item];
             if (g == EqualGroups::kAlone)
                 continue;
-            // Members come in slot order: those after this one that lie in a later multisample are
-            // exactly the matches of the slot-by-slot comparison, in its order.
             const std::span<const uint32_t> members = groups.group(g);
-            for (size_t p = groups.positionInGroup[item] + 1; p < members.size(); ++p) {
+            for (size_t p = firstMatch(item); p < members.size(); ++p) {
                 const uint32_t other = members[p];
-                const uint32_t n = used.slot[other] / kSlotsPerMultisample;
-                if (n == m)
-                    continue;
                 result.lines.emplace_back(kDuplicateHeader);
-                result.lines.push_back(sampleLine(used.slot[item] % kSlotsPerMultisample, m, used.path[item]));
+                result.lines.push_back(
+                    sampleLine(used.slot[item] % kSlotsPerMultisample, m, used.path[item]));
                 result.lines.emplace_back("and");
-                result.lines.push_back(sampleLine(used.slot[other] % kSlotsPerMultisample, n, used.path[other]));
+                result.lines.push_back(sampleLine(used.slot[other] % kSlotsPerMultisample,
+                                                  used.slot[other] / kSlotsPerMultisample,
+                                                  used.path[other]));
                 result.lines.emplace_back();
                 ++result.count;
             }
@@ -258,9 +281,11 @@ ScanResult CheckDuplicatedDrumSamples(const Bank& bank, ui::Ui& ui) {
                 if (other == item)
                     continue;
                 result.lines.emplace_back(kDuplicateHeader);
-                result.lines.push_back(Printf("Drum Sample %03u from ", i) + std::string(path[item]));
+                result.lines.push_back(Printf("Drum Sample %03u from ", i) +
+                                       std::string(path[item]));
                 result.lines.emplace_back("and");
-                result.lines.push_back(Printf("Drum Sample %03u from ", drum[other]) + std::string(path[other]));
+                result.lines.push_back(Printf("Drum Sample %03u from ", drum[other]) +
+                                       std::string(path[other]));
                 result.lines.emplace_back();
                 ++result.count;
             }
@@ -301,7 +326,8 @@ ScanResult CheckDuplicatedSounds(const Bank& bank, ui::Ui& ui) {
             }
             for (size_t p = next; p < members.size(); ++p) {
                 const uint32_t t = sound[members[p]];
-                result.lines.push_back(Printf(" - %04u [ ", t) + bank::SoundNameToText(bank, t) + " ]");
+                result.lines.push_back(Printf(" - %04u [ ", t) + bank::SoundNameToText(bank, t) +
+                                       " ]");
                 ++result.count;
             }
         }
@@ -315,11 +341,11 @@ ScanResult CheckDuplicatedSounds(const Bank& bank, ui::Ui& ui) {
 ScanResult CheckNonLatinChars(const Bank& bank, ui::Ui& ui) {
     return scanPaths(bank, ui, "Checking for Not Latin Chars...", kInvalidStringHeader,
                      [](const std::string& path) {
-                         for (const char c : path) {
-                             if (!isPrintableAscii(static_cast<unsigned char>(c)))
-                                 return true;
-                         }
-                         return false;
+                         // No early exit: the loop vectorizes, and paths are short.
+                         bool bad = false;
+                         for (const char c : path)
+                             bad |= !isPrintableAscii(static_cast<unsigned char>(c));
+                         return bad;
                      });
 }
 
@@ -327,11 +353,10 @@ ScanResult CheckDoubledPathDelimiters(const Bank& bank, ui::Ui& ui) {
     // Paths made on Windows separate with "\", paths made here with "/": either doubled counts.
     return scanPaths(bank, ui, "Checking for Doubled Path Delimiters...", kDoubledDelimitersHeader,
                      [](const std::string& path) {
-                         for (size_t i = 1; i < path.size(); ++i) {
-                             if (isDelimiter(path[i]) && isDelimiter(path[i - 1]))
-                                 return true;
-                         }
-                         return false;
+                         bool doubled = false;
+                         for (size_t i = 1; i < path.size(); ++i)
+                             doubled |= isDelimiter(path[i]) & isDelimiter(path[i - 1]);
+                         return doubled;
                      });
 }
 
@@ -358,11 +383,13 @@ ScanResult CheckMultisampleNames(const Bank& bank, ui::Ui& ui) {
 }
 
 ScanResult CheckUnusedMultisamples(const Bank& bank, ui::Ui& ui) {
-    return unusedMultisamples(bank, ui, "Check For UNUSED Multisamples...", "Unused multisamples: ", nullptr);
+    return unusedMultisamples(bank, ui, "Check For UNUSED Multisamples...",
+                              "Unused multisamples: ", nullptr);
 }
 
 ScanResult RemoveUnusedMultisamples(editing::Edit& edit, ui::Ui& ui) {
-    return unusedMultisamples(edit.bank(), ui, "Remove UNUSED Multisamples...", "Removed multisamples: ", &edit);
+    return unusedMultisamples(edit.bank(), ui, "Remove UNUSED Multisamples...",
+                              "Removed multisamples: ", &edit);
 }
 
 ScanResult ReportMultisampleUse(const Bank& bank, size_t m) {
@@ -373,7 +400,8 @@ ScanResult ReportMultisampleUse(const Bank& bank, size_t m) {
             const uint16_t zm = sound.zone(z).multisample();
             // Zone number 0 means "no multisample": it refers to none, not to MS0000.
             if (zm != 0 && zm == m) {
-                result.lines.push_back(Printf("Sound: %04zu: ", s) + bank::SoundNameToText(bank, s));
+                result.lines.push_back(Printf("Sound: %04zu: ", s) +
+                                       bank::SoundNameToText(bank, s));
                 ++result.count;
                 break;
             }
@@ -397,8 +425,9 @@ ScanResult ReportSoundUse(const Bank& bank, size_t s) {
                 const bank::upper_parameters& upper = preset.upper(u);
                 if (upper.soundNumber() != s || upper.isOn() != wantOn)
                     continue;
-                result.lines.push_back(Printf(wantOn ? "ON in Preset: %04zu: " : "OFF in Preset: %04zu: ", p) +
-                                       bank::PresetNameToText(bank, p));
+                result.lines.push_back(
+                    Printf(wantOn ? "ON in Preset: %04zu: " : "OFF in Preset: %04zu: ", p) +
+                    bank::PresetNameToText(bank, p));
                 ++(wantOn ? on : off);
                 break;
             }
@@ -408,7 +437,9 @@ ScanResult ReportSoundUse(const Bank& bank, size_t s) {
     if (result.count > 0) {
         result.lines.insert(
             result.lines.begin(),
-            Printf("Sound [%04zu] is used and Switch ON in %u presets and Switch OFF in %u presets.", s, on, off));
+            Printf(
+                "Sound [%04zu] is used and Switch ON in %u presets and Switch OFF in %u presets.",
+                s, on, off));
     }
     return result;
 }
@@ -446,8 +477,8 @@ ScanResult CheckSoundsByGroup(const Bank& bank, size_t current, GroupMatch match
         progress.at(s + 1, kSoundCount);
     }
     if (result.count > 0) {
-        result.lines.insert(result.lines.begin(),
-                            {Printf("Found %u sounds:", result.count), "------------------------------"});
+        result.lines.insert(result.lines.begin(), {Printf("Found %u sounds:", result.count),
+                                                   "------------------------------"});
     }
     return result;
 }
@@ -469,22 +500,36 @@ ScanResult CheckSameOscillatorMode(const Bank& bank, size_t current, ui::Ui& ui)
 
 int NewReverbDamping(uint8_t damping) {
     switch (damping) {
-        case 47: return 99;
-        case 56: return 105;
+        case 47:
+            return 99;
+        case 56:
+            return 105;
         case 58:
-        case 59: return 107;
-        case 61: return 108;
-        case 62: return 109;
-        case 64: return 110;
-        case 67: return 111;
-        case 70: return 113;
-        case 71: return 114;
+        case 59:
+            return 107;
+        case 61:
+            return 108;
+        case 62:
+            return 109;
+        case 64:
+            return 110;
+        case 67:
+            return 111;
+        case 70:
+            return 113;
+        case 71:
+            return 114;
         case 73:
-        case 74: return 115;
-        case 75: return 116;
-        case 83: return 120;
-        case 100: return 127;
-        default: return -1;
+        case 74:
+            return 115;
+        case 75:
+            return 116;
+        case 83:
+            return 120;
+        case 100:
+            return 127;
+        default:
+            return -1;
     }
 }
 
@@ -497,13 +542,15 @@ ScanResult CheckReverbDamping(editing::Edit& edit, ui::Ui& ui) {
         const bank::preset& preset = bank.presetAt(p);
         const uint8_t type = preset.reverbType();
         const uint8_t damping = preset.reverbDamping();
-        if ((type == bank::preset::kReverbStereo || type == bank::preset::kReverbKsReal) && damping <= 100) {
+        if ((type == bank::preset::kReverbStereo || type == bank::preset::kReverbKsReal) &&
+            damping <= 100) {
             const int replacement = NewReverbDamping(damping);
             if (replacement >= 0) {
                 edit.preset(p).setReverbDamping(static_cast<uint8_t>(replacement));
                 ++result.changed;
             } else {
-                result.lines.push_back(Printf("Preset %04zu [ ", p) + bank::PresetNameToText(bank, p) +
+                result.lines.push_back(Printf("Preset %04zu [ ", p) +
+                                       bank::PresetNameToText(bank, p) +
                                        Printf(" ] - reverb %02u  Damping: %03u!", type, damping));
                 ++result.count;
             }
@@ -514,7 +561,9 @@ ScanResult CheckReverbDamping(editing::Edit& edit, ui::Ui& ui) {
     if (result.count > 0) {
         result.lines.insert(
             result.lines.begin(),
-            {Printf("Fonded [ %u ] presets with reverbs STEREO REVERB or KS REAL REVERB", result.count), ""});
+            {Printf("Fonded [ %u ] presets with reverbs STEREO REVERB or KS REAL REVERB",
+                    result.count),
+             ""});
     }
     return result;
 }
@@ -532,13 +581,19 @@ public:
         const size_t slash = path.find_last_of('/');
         if (slash != std::string::npos && slash > 0) {
             const std::string_view folder(path.data(), slash);
-            auto it = m_folders.find(folder);
-            if (it == m_folders.end()) {
-                struct stat st {};
-                const bool exists = ::stat(std::string(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-                it = m_folders.emplace(folder, exists).first;
+            // The slots of a multisample mostly share one folder.
+            if (folder != m_lastFolder) {
+                auto it = m_folders.find(folder);
+                if (it == m_folders.end()) {
+                    struct stat st {};
+                    const bool exists =
+                        ::stat(std::string(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+                    it = m_folders.emplace(folder, exists).first;
+                }
+                m_lastFolder = folder;
+                m_lastFolderExists = it->second;
             }
-            if (!it->second)
+            if (!m_lastFolderExists)
                 return FileState::Missing;
         }
         int error = 0;
@@ -550,6 +605,8 @@ public:
 
 private:
     std::unordered_map<std::string_view, bool> m_folders;  // views into the bank's paths
+    std::string_view m_lastFolder;
+    bool m_lastFolderExists = false;
 };
 
 }  // namespace
@@ -576,13 +633,15 @@ ScanResult CheckWavFilesExist(const Bank& bank, ui::Ui& ui) {
             if (state == FileState::Present)
                 continue;
             if (!headed) {
-                result.lines.push_back(Printf("Multisample Num: %zu - ", m) + bank::MultisampleNameToText(bank, m));
+                result.lines.push_back(Printf("Multisample Num: %zu - ", m) +
+                                       bank::MultisampleNameToText(bank, m));
                 headed = true;
             }
             ++result.count;
-            result.lines.push_back(
-                Printf(state == FileState::Missing ? "%u. Missing file: " : "%u. Unreadable file: ", result.count) +
-                path);
+            std::string line = std::to_string(result.count);
+            line += state == FileState::Missing ? ". Missing file: " : ". Unreadable file: ";
+            line += path;
+            result.lines.push_back(std::move(line));
         }
         progress.at(checked, total);
     }

@@ -1,6 +1,6 @@
 // Consistency checks: scans of the in-memory bank for what a growing bank gets wrong (samples used
-// twice, multisamples no sound uses, paths the instrument cannot handle, sounds outside every group,
-// missing WAV files), each giving the lines of its report and the number of findings.
+// twice, multisamples no sound uses, paths the instrument cannot handle, sounds outside every
+// group, missing WAV files), each giving the lines of its report and the number of findings.
 #pragma once
 
 #include <cstddef>

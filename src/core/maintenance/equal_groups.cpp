@@ -5,7 +5,6 @@
 namespace kb::maintenance {
 
 EqualGroups GroupEqualTexts(std::span<const std::string_view> items) {
-    constexpr uint32_t kEmpty = UINT32_MAX;
     const size_t n = items.size();
     EqualGroups out;
     out.groupOf.assign(n, EqualGroups::kAlone);
@@ -14,31 +13,39 @@ EqualGroups GroupEqualTexts(std::span<const std::string_view> items) {
     if (n < 2)
         return out;
 
-    // Open addressing, at most half full: each slot holds the first item seen with its text,
-    // beside 32 more bits of that text's hash so that most probes need no text comparison.
+    // Open addressing, at most two thirds full: each slot holds the first item seen with its
+    // text beside 32 more bits of that text's hash, in one word so that a probe touches one cache
+    // line, and most probes need no text comparison.
     size_t capacity = 16;
-    while (capacity < 2 * n) capacity <<= 1;
+    while (capacity < n + n / 2) capacity <<= 1;
     const size_t mask = capacity - 1;
-    std::vector<uint32_t> table(capacity, kEmpty);
-    std::vector<uint32_t> tableHash(capacity, 0);
-    std::vector<uint32_t> first(n);     // item -> first item with the same text
+    constexpr uint64_t kEmptySlot = UINT64_MAX;
+    std::vector<uint64_t> table(capacity, kEmptySlot);  // tag << 32 | item
+    std::vector<uint32_t> first(n);                     // item -> first item with the same text
     std::vector<uint32_t> count(n, 0);  // first item -> number of items with its text
 
+    // Hashes first, so that the table slot of an item some places ahead can be fetched while
+    // this one is placed: the table is far larger than a cache, and its loads dominate otherwise.
     const std::hash<std::string_view> hasher;
+    std::vector<uint64_t> hashes(n);
+    for (uint32_t i = 0; i < n; ++i) hashes[i] = hasher(items[i]);
+    constexpr size_t kAhead = 16;
     for (uint32_t i = 0; i < n; ++i) {
-        const uint64_t h = hasher(items[i]);
-        const uint32_t tag = static_cast<uint32_t>(h >> 32);
+        if (i + kAhead < n)
+            __builtin_prefetch(&table[static_cast<size_t>(hashes[i + kAhead]) & mask]);
+        const uint64_t h = hashes[i];
+        const uint64_t tag = h >> 32;
         size_t slot = static_cast<size_t>(h) & mask;
         while (true) {
-            const uint32_t t = table[slot];
-            if (t == kEmpty) {
-                table[slot] = i;
-                tableHash[slot] = tag;
+            const uint64_t entry = table[slot];
+            if (entry == kEmptySlot) {
+                table[slot] = tag << 32 | i;
                 first[i] = i;
                 count[i] = 1;
                 break;
             }
-            if (tableHash[slot] == tag && items[t] == items[i]) {
+            const uint32_t t = static_cast<uint32_t>(entry);
+            if ((entry >> 32) == tag && items[t] == items[i]) {
                 first[i] = t;
                 ++count[t];
                 break;
@@ -47,7 +54,7 @@ EqualGroups GroupEqualTexts(std::span<const std::string_view> items) {
         }
     }
     table = {};
-    tableHash = {};
+    hashes = {};
 
     // `count` of a first item becomes its group number; members are placed by counting sort,
     // so each group keeps ascending item order.

@@ -1,7 +1,6 @@
 #include "maintenance/search_lists.h"
 
-#include <algorithm>
-#include <functional>
+#include <array>
 
 #include "text/printf.h"
 
@@ -9,38 +8,47 @@ namespace kb::maintenance {
 
 namespace {
 
-unsigned char upper(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+unsigned char upper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-struct UpperHash {
-    size_t operator()(char c) const { return upper(c); }
-};
-struct EqualIgnoringCase {
-    bool operator()(char a, char b) const { return upper(a) == upper(b); }
-};
-
-// One search text, prepared once for many haystacks.
+// One search text, prepared once for many haystacks: Horspool's search over letters folded to
+// upper case.
 class Matcher {
 public:
-    explicit Matcher(std::string_view text) : m_text(text), m_searcher(m_text.begin(), m_text.end()) {}
+    explicit Matcher(std::string_view text) {
+        m_text.reserve(text.size());
+        for (const char c : text) m_text.push_back(upper(static_cast<unsigned char>(c)));
+        m_skip.fill(m_text.size());
+        for (size_t i = 0; i + 1 < m_text.size(); ++i) m_skip[m_text[i]] = m_text.size() - 1 - i;
+    }
     bool in(std::string_view haystack) const {
-        if (m_text.empty() || haystack.size() < m_text.size())
+        const size_t m = m_text.size();
+        if (m == 0 || haystack.size() < m)
             return false;
-        return std::search(haystack.begin(), haystack.end(), m_searcher) != haystack.end();
+        const auto* h = reinterpret_cast<const unsigned char*>(haystack.data());
+        for (size_t at = 0; at + m <= haystack.size(); at += m_skip[upper(h[at + m - 1])]) {
+            size_t j = m;
+            while (j > 0 && upper(h[at + j - 1]) == m_text[j - 1]) --j;
+            if (j == 0)
+                return true;
+        }
+        return false;
     }
 
 private:
-    std::string m_text;
-    std::boyer_moore_horspool_searcher<std::string::const_iterator, UpperHash, EqualIgnoringCase> m_searcher;
+    std::vector<unsigned char> m_text;
+    std::array<size_t, 256> m_skip{};
 };
 
 }  // namespace
 
-bool ContainsIgnoringCase(std::string_view in, std::string_view text) { return Matcher(text).in(in); }
+bool ContainsIgnoringCase(std::string_view in, std::string_view text) {
+    return Matcher(text).in(in);
+}
 
-SearchLists BuildSearchLists(const bank::Bank& bank, std::string_view text, const SearchScope& scope) {
+SearchLists BuildSearchLists(const bank::Bank& bank, std::string_view text,
+                             const SearchScope& scope) {
     SearchLists lists;
     if (text.empty())
         return lists;
@@ -54,8 +62,10 @@ SearchLists BuildSearchLists(const bank::Bank& bank, std::string_view text, cons
                 out.push_back(text::Printf("%04zu ", i) + name);
         }
     };
-    names(scope.presets, bank::kPresetCount, lists.presets, [&](size_t i) { return bank::PresetNameToText(bank, i); });
-    names(scope.sounds, bank::kSoundCount, lists.sounds, [&](size_t i) { return bank::SoundNameToText(bank, i); });
+    names(scope.presets, bank::kPresetCount, lists.presets,
+          [&](size_t i) { return bank::PresetNameToText(bank, i); });
+    names(scope.sounds, bank::kSoundCount, lists.sounds,
+          [&](size_t i) { return bank::SoundNameToText(bank, i); });
     names(scope.multisamples, bank::kMultisampleCount, lists.multisamples,
           [&](size_t i) { return bank::MultisampleNameToText(bank, i); });
     if (scope.paths) {

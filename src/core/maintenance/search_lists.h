@@ -30,6 +30,7 @@ bool ContainsIgnoringCase(std::string_view in, std::string_view text);
 
 // Every item 0-9999 of the kinds in `scope` whose name (or path in use) holds `text`, in number
 // order.
-SearchLists BuildSearchLists(const bank::Bank& bank, std::string_view text, const SearchScope& scope);
+SearchLists BuildSearchLists(const bank::Bank& bank, std::string_view text,
+                             const SearchScope& scope);
 
 }  // namespace kb::maintenance

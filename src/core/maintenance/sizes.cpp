@@ -16,7 +16,8 @@ uint64_t MultisampleSize(const bank::Bank& bank, size_t m) {
         const bank::SampleFileInfo info = bank::ProbeSampleFile(path);
         if (info.status != bank::SampleFileStatus::Ok)
             continue;
-        const uint64_t sectors = (uint64_t{info.dataSizeBytes} + bank::kSectorSize - 1) / bank::kSectorSize;
+        const uint64_t sectors =
+            (uint64_t{info.dataSizeBytes} + bank::kSectorSize - 1) / bank::kSectorSize;
         bytes += sectors * bank::kSectorSize;
     }
     return bytes;
@@ -50,7 +51,9 @@ void ShowMultisampleSize(const bank::Bank& bank, size_t m, ui::Ui& ui) {
     ui.Info(kSizeTitle, MultisampleSizeText(bank, m));
 }
 
-void ShowSoundSize(const bank::Bank& bank, size_t s, ui::Ui& ui) { ui.Info(kSizeTitle, SoundSizeText(bank, s)); }
+void ShowSoundSize(const bank::Bank& bank, size_t s, ui::Ui& ui) {
+    ui.Info(kSizeTitle, SoundSizeText(bank, s));
+}
 
 size_t CountUsedDrumSamples(const bank::Bank& bank) {
     size_t n = 0;
@@ -59,7 +62,8 @@ size_t CountUsedDrumSamples(const bank::Bank& bank) {
 }
 
 void ShowDrumSampleCount(const bank::Bank& bank, ui::Ui& ui) {
-    ui.Info("Count Total DRUM Samples...", "Total Drum Samples Count: " + std::to_string(CountUsedDrumSamples(bank)));
+    ui.Info("Count Total DRUM Samples...",
+            "Total Drum Samples Count: " + std::to_string(CountUsedDrumSamples(bank)));
 }
 
 size_t ReplaceTextInDrumPaths(editing::Edit& edit, std::string_view from, std::string_view to) {
@@ -72,7 +76,8 @@ size_t ReplaceTextInDrumPaths(editing::Edit& edit, std::string_view from, std::s
             continue;
         std::string replaced;
         size_t at = 0;
-        for (size_t hit = current.find(from); hit != std::string::npos; hit = current.find(from, at)) {
+        for (size_t hit = current.find(from); hit != std::string::npos;
+             hit = current.find(from, at)) {
             replaced.append(current, at, hit - at);
             replaced += to;
             at = hit + from.size();

@@ -18,8 +18,12 @@ std::string trimmed(std::string name) {
 std::string multisampleName(const bank::Bank& bank, size_t m) {
     return trimmed(bank::MultisampleNameToText(bank, m));
 }
-std::string soundName(const bank::Bank& bank, size_t s) { return trimmed(bank::SoundNameToText(bank, s)); }
-std::string presetName(const bank::Bank& bank, size_t p) { return trimmed(bank::PresetNameToText(bank, p)); }
+std::string soundName(const bank::Bank& bank, size_t s) {
+    return trimmed(bank::SoundNameToText(bank, s));
+}
+std::string presetName(const bank::Bank& bank, size_t p) {
+    return trimmed(bank::PresetNameToText(bank, p));
+}
 
 }  // namespace
 
@@ -39,7 +43,8 @@ std::vector<std::string> WhereUsedLines(const bank::Bank& bank, const WhereUsedS
                     if (bank.multisamplePath(m, k) != start.path)
                         continue;
                     multisamples[m] = true;
-                    slots.push_back(Printf("  MS%04zu [", m) + multisampleName(bank, m) + Printf("] slot %03zu", k));
+                    slots.push_back(Printf("  MS%04zu [", m) + multisampleName(bank, m) +
+                                    Printf("] slot %03zu", k));
                 }
             }
             lines.push_back("Multisample slots: " + std::to_string(slots.size()));
@@ -52,8 +57,8 @@ std::vector<std::string> WhereUsedLines(const bank::Bank& bank, const WhereUsedS
             multisamples[start.number] = true;
             break;
         case Kind::Sound:
-            lines.push_back(Printf("Where is this used: sound %04zu [", start.number) + soundName(bank, start.number) +
-                            "]");
+            lines.push_back(Printf("Where is this used: sound %04zu [", start.number) +
+                            soundName(bank, start.number) + "]");
             sounds[start.number] = true;
             break;
     }
@@ -67,7 +72,8 @@ std::vector<std::string> WhereUsedLines(const bank::Bank& bank, const WhereUsedS
                 const uint16_t m = sound.zone(z).multisample();
                 if (m == 0 || m >= bank::kMultisampleCount || !multisamples[m])
                     continue;
-                links += (links.empty() ? "" : ", ") + Printf("zone %02zu MS%04u", z + 1, static_cast<unsigned>(m));
+                links += (links.empty() ? "" : ", ") +
+                         Printf("zone %02zu MS%04u", z + 1, static_cast<unsigned>(m));
             }
             if (links.empty())
                 continue;
@@ -88,8 +94,9 @@ std::vector<std::string> WhereUsedLines(const bank::Bank& bank, const WhereUsedS
                 const uint16_t s = upper.soundNumber();
                 if (s >= bank::kSoundCount || !sounds[s])
                     continue;
-                links += (links.empty() ? "" : ", ") +
-                         Printf("upper %zu %s sound %04u", u + 1, upper.isOn() ? "ON" : "OFF", static_cast<unsigned>(s));
+                links += (links.empty() ? "" : ", ") + Printf("upper %zu %s sound %04u", u + 1,
+                                                              upper.isOn() ? "ON" : "OFF",
+                                                              static_cast<unsigned>(s));
             }
             if (links.empty())
                 continue;
@@ -107,8 +114,8 @@ std::vector<std::string> WhereUsedLines(const bank::Bank& bank, const WhereUsedS
             const uint16_t p = globals.setListEntry(e);
             if (p >= bank::kPresetCount || !presets[p])
                 continue;
-            items.push_back(Printf("  Entry %03zu: preset %04u [", e, static_cast<unsigned>(p)) + presetName(bank, p) +
-                            "]");
+            items.push_back(Printf("  Entry %03zu: preset %04u [", e, static_cast<unsigned>(p)) +
+                            presetName(bank, p) + "]");
         }
         lines.push_back("Set-list entries: " + std::to_string(items.size()));
         lines.insert(lines.end(), items.begin(), items.end());

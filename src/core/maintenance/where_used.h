@@ -1,5 +1,6 @@
-// The where-used chain: from a WAV path, a multisample or a sound up to the set list, in one report:
-// path -> multisample slots -> sounds (zones) -> presets (uppers, on or off) -> set-list entries.
+// The where-used chain: from a WAV path, a multisample or a sound up to the set list, in one
+// report: path -> multisample slots -> sounds (zones) -> presets (uppers, on or off) -> set-list
+// entries.
 #pragma once
 
 #include <cstddef>

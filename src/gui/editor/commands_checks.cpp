@@ -18,13 +18,16 @@ QString caption(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-size_t record(int current) { return current < 0 ? 0 : static_cast<size_t>(current); }
+size_t record(int current) {
+    return current < 0 ? 0 : static_cast<size_t>(current);
+}
 
 // What each fixing check changed, for the refresh.
 int refreshMaskOf(maintenance::CheckId id) {
     switch (id) {
         case maintenance::CheckId::RemoveUnusedMultisamples:
-            return refresh::kMultisamples | refresh::kFiles | refresh::kSounds | refresh::kLibraryPath;
+            return refresh::kMultisamples | refresh::kFiles | refresh::kSounds |
+                   refresh::kLibraryPath;
         case maintenance::CheckId::ReverbDamping:
             return refresh::kPresets;
         default:
@@ -77,12 +80,12 @@ void wireCheckCommands(TForm1& form) {
                                          record(form.currentMultisample()), form.userInterface());
     });
     addWhereUsedItem(form, "Where is used this sound?", [&form] {
-        return maintenance::WhereUsedStart{maintenance::WhereUsedStart::Kind::Sound, {},
-                                           record(form.currentSound())};
+        return maintenance::WhereUsedStart{
+            maintenance::WhereUsedStart::Kind::Sound, {}, record(form.currentSound())};
     });
     addWhereUsedItem(form, "Where is used this multisample ?", [&form] {
-        return maintenance::WhereUsedStart{maintenance::WhereUsedStart::Kind::Multisample, {},
-                                           record(form.currentMultisample())};
+        return maintenance::WhereUsedStart{
+            maintenance::WhereUsedStart::Kind::Multisample, {}, record(form.currentMultisample())};
     });
 }
 

@@ -26,7 +26,9 @@ public:
 // Test banks are filled through an edit, so that each case can give the bank back cheaply.
 using Fill = editing::Edit;
 
-void useMultisample(Fill& b, size_t sound, size_t zone, uint16_t m) { b.sound(sound).zone(zone).setMultisample(m); }
+void useMultisample(Fill& b, size_t sound, size_t zone, uint16_t m) {
+    b.sound(sound).zone(zone).setMultisample(m);
+}
 
 void setReverb(Fill& b, size_t p, uint8_t type, uint8_t damping) {
     uint8_t& t = b.preset(p).bytes[bank::preset::kReverbTypeOffset];
@@ -46,18 +48,20 @@ struct Case {
     CheckId id;
     CurrentItems current;
     std::function<void(Fill&)> fill;
-    std::vector<bool> answers;              // to the questions, in order
-    std::vector<std::string> questions;     // "title|text" of each question asked
-    std::vector<std::string> messages;      // "title|text" of each message box
-    std::vector<std::string> report;        // empty: no report; else caption, then the lines
+    std::vector<bool> answers;           // to the questions, in order
+    std::vector<std::string> questions;  // "title|text" of each question asked
+    std::vector<std::string> messages;   // "title|text" of each message box
+    std::vector<std::string> report;     // empty: no report; else caption, then the lines
     uint32_t count;
 };
 
 std::vector<Case> cases() {
     const std::string longTime = std::string(kLongTimeQuestion);
     return {
-        {"duplicated samples: pairs in the order of the pairwise comparison, MS0000 and one multisample left out",
-         CheckId::DuplicatedSamples, {},
+        {"duplicated samples: pairs in the order of the pairwise comparison, MS0000 and one "
+         "multisample left out",
+         CheckId::DuplicatedSamples,
+         {},
          [](Fill& b) {
              b.multisamplePath(0, 0) = "/lib/a.wav";
              b.multisamplePath(1, 3) = "/lib/a.wav";
@@ -67,36 +71,61 @@ std::vector<Case> cases() {
              b.multisamplePath(3, 2) = "/lib/b.wav";
              b.multisamplePath(4, 0) = "/lib/B.wav";
          },
-         {true}, {"Checking for DUPLICATED samples!|" + longTime}, {},
-         {"Report: Check for DUPLICATED samples!", kDup, "Sample 003 from MS0001: /lib/a.wav", "and",
-          "Sample 005 from MS0002: /lib/a.wav", "", kDup, "Sample 007 from MS0001: /lib/a.wav", "and",
-          "Sample 005 from MS0002: /lib/a.wav", ""},
+         {true},
+         {"Checking for DUPLICATED samples!|" + longTime},
+         {},
+         {"Report: Check for DUPLICATED samples!", kDup, "Sample 003 from MS0001: /lib/a.wav",
+          "and", "Sample 005 from MS0002: /lib/a.wav", "", kDup,
+          "Sample 007 from MS0001: /lib/a.wav", "and", "Sample 005 from MS0002: /lib/a.wav", ""},
          2},
-        {"duplicated samples: No to the warning scans nothing", CheckId::DuplicatedSamples, {},
+        {"duplicated samples: No to the warning scans nothing",
+         CheckId::DuplicatedSamples,
+         {},
          [](Fill& b) {
              b.multisamplePath(1, 0) = "/x.wav";
              b.multisamplePath(2, 0) = "/x.wav";
          },
-         {false}, {"Checking for DUPLICATED samples!|" + longTime}, {}, {}, 0},
-        {"duplicated samples: none", CheckId::DuplicatedSamples, {},
-         [](Fill& b) { b.multisamplePath(1, 0) = "/x.wav"; }, {true},
+         {false},
          {"Checking for DUPLICATED samples!|" + longTime},
-         {"Checking for DUPLICATED samples...|No DUPLICATED samples found!"}, {}, 0},
-        {"duplicated drum samples: each pair from both sides", CheckId::DuplicatedDrumSamples, {},
+         {},
+         {},
+         0},
+        {"duplicated samples: none",
+         CheckId::DuplicatedSamples,
+         {},
+         [](Fill& b) { b.multisamplePath(1, 0) = "/x.wav"; },
+         {true},
+         {"Checking for DUPLICATED samples!|" + longTime},
+         {"Checking for DUPLICATED samples...|No DUPLICATED samples found!"},
+         {},
+         0},
+        {"duplicated drum samples: each pair from both sides",
+         CheckId::DuplicatedDrumSamples,
+         {},
          [](Fill& b) {
              b.drumPath(5) = "/d/kick.wav";
              b.drumPath(9) = "/d/kick.wav";
              b.drumPath(10) = "/d/Kick.wav";
          },
-         {true}, {"Checking for DUPLICATED DRUM Samples!|" + longTime}, {},
-         {"Report: Check for DUPLICATED Drum Samples!", kDup, "Drum Sample 005 from /d/kick.wav", "and",
-          "Drum Sample 009 from /d/kick.wav", "", kDup, "Drum Sample 009 from /d/kick.wav", "and",
-          "Drum Sample 005 from /d/kick.wav", ""},
-         2},
-        {"duplicated drum samples: none", CheckId::DuplicatedDrumSamples, {}, [](Fill&) {}, {true},
+         {true},
          {"Checking for DUPLICATED DRUM Samples!|" + longTime},
-         {"Checking for DUPLICATED DRUM Samples...|No DUPLICATED Drum Samples found!"}, {}, 0},
-        {"duplicated sounds: each used sound lists the later equal ones", CheckId::DuplicatedSounds, {},
+         {},
+         {"Report: Check for DUPLICATED Drum Samples!", kDup, "Drum Sample 005 from /d/kick.wav",
+          "and", "Drum Sample 009 from /d/kick.wav", "", kDup, "Drum Sample 009 from /d/kick.wav",
+          "and", "Drum Sample 005 from /d/kick.wav", ""},
+         2},
+        {"duplicated drum samples: none",
+         CheckId::DuplicatedDrumSamples,
+         {},
+         [](Fill&) {},
+         {true},
+         {"Checking for DUPLICATED DRUM Samples!|" + longTime},
+         {"Checking for DUPLICATED DRUM Samples...|No DUPLICATED Drum Samples found!"},
+         {},
+         0},
+        {"duplicated sounds: each used sound lists the later equal ones",
+         CheckId::DuplicatedSounds,
+         {},
          [](Fill& b) {
              for (size_t s : {2, 4, 7, 8}) {
                  b.sound(s).setName("Pad");
@@ -105,28 +134,50 @@ std::vector<Case> cases() {
              b.sound(8).setName("Pad 2");  // differs by its name only
              b.sound(9).setName("Pad");    // unused: zones empty
          },
-         {}, {}, {},
-         {"Report: Check for DUPLICATED SOUNDS!", "", kDup, "Sound 0002 [ Pad ] is duplicated with sounds:",
-          " - 0004 [ Pad ]", " - 0007 [ Pad ]", "", kDup, "Sound 0004 [ Pad ] is duplicated with sounds:",
-          " - 0007 [ Pad ]"},
+         {},
+         {},
+         {},
+         {"Report: Check for DUPLICATED SOUNDS!", "", kDup,
+          "Sound 0002 [ Pad ] is duplicated with sounds:", " - 0004 [ Pad ]", " - 0007 [ Pad ]", "",
+          kDup, "Sound 0004 [ Pad ] is duplicated with sounds:", " - 0007 [ Pad ]"},
          3},
-        {"duplicated sounds: none", CheckId::DuplicatedSounds, {}, [](Fill&) {}, {}, {},
-         {"Checking for DUPLICATED SOUNDS...|No DUPLICATED SOUNDS found!"}, {}, 0},
-        {"non-latin: bytes from 0x80 and controls, not the tilde; MS0000 left out", CheckId::NonLatinChars, {},
+        {"duplicated sounds: none",
+         CheckId::DuplicatedSounds,
+         {},
+         [](Fill&) {},
+         {},
+         {},
+         {"Checking for DUPLICATED SOUNDS...|No DUPLICATED SOUNDS found!"},
+         {},
+         0},
+        {"non-latin: bytes from 0x80 and controls, not the tilde; MS0000 left out",
+         CheckId::NonLatinChars,
+         {},
          [](Fill& b) {
              b.multisamplePath(0, 0) = "/lib/caf\xE9.wav";
              b.multisamplePath(1, 0) = "/lib/caf\xE9.wav";
              b.multisamplePath(1, 1) = "/lib/~home.wav";
              b.multisamplePath(2, 113) = "/lib/tab\there.wav";
          },
-         {}, {}, {},
+         {},
+         {},
+         {},
          {"Report: Check for Non Latin Chars in sample File Path And File Names!",
-          "Invalid String Found! -------------------------------------------", "Sample 000 from MS0001: /lib/caf\xE9.wav",
-          "Sample 113 from MS0002: /lib/tab\there.wav"},
+          "Invalid String Found! -------------------------------------------",
+          "Sample 000 from MS0001: /lib/caf\xE9.wav", "Sample 113 from MS0002: /lib/tab\there.wav"},
          2},
-        {"non-latin: none", CheckId::NonLatinChars, {}, [](Fill& b) { b.multisamplePath(1, 1) = "/lib/~ok.wav"; }, {},
-         {}, {"Checking for NOT LATIN chars...|All Chars Are Valid Latins Chars!"}, {}, 0},
-        {"doubled delimiters: leading, inner, either separator", CheckId::DoubledPathDelimiters, {},
+        {"non-latin: none",
+         CheckId::NonLatinChars,
+         {},
+         [](Fill& b) { b.multisamplePath(1, 1) = "/lib/~ok.wav"; },
+         {},
+         {},
+         {"Checking for NOT LATIN chars...|All Chars Are Valid Latins Chars!"},
+         {},
+         0},
+        {"doubled delimiters: leading, inner, either separator",
+         CheckId::DoubledPathDelimiters,
+         {},
          [](Fill& b) {
              b.multisamplePath(0, 0) = "C:\\\\a.wav";
              b.multisamplePath(1, 0) = "\\\\server\\lib\\a.wav";
@@ -135,15 +186,26 @@ std::vector<Case> cases() {
              b.multisamplePath(3, 4) = "/lib//c.wav";
              b.multisamplePath(3, 5) = "/lib/d.wav";
          },
-         {}, {}, {},
+         {},
+         {},
+         {},
          {"Report: Check for Doubled Path Delimiters in sample File Path And File Names!",
           "Doubled Path Delimiters Found! -------------------------------------------",
-          "Sample 000 from MS0001: \\\\server\\lib\\a.wav", "Sample 002 from MS0001: C:\\lib\\\\b.wav",
-          "Sample 004 from MS0003: /lib//c.wav"},
+          "Sample 000 from MS0001: \\\\server\\lib\\a.wav",
+          "Sample 002 from MS0001: C:\\lib\\\\b.wav", "Sample 004 from MS0003: /lib//c.wav"},
          3},
-        {"doubled delimiters: none", CheckId::DoubledPathDelimiters, {}, [](Fill&) {}, {}, {},
-         {"Checking for Doubled Path Delimiters ...|No Doubled Path Delimiters Found!"}, {}, 0},
-        {"multisample names: slash and control reported, hyphen not; MS0000 left out", CheckId::MultisampleNames, {},
+        {"doubled delimiters: none",
+         CheckId::DoubledPathDelimiters,
+         {},
+         [](Fill&) {},
+         {},
+         {},
+         {"Checking for Doubled Path Delimiters ...|No Doubled Path Delimiters Found!"},
+         {},
+         0},
+        {"multisample names: slash and control reported, hyphen not; MS0000 left out",
+         CheckId::MultisampleNames,
+         {},
          [](Fill& b) {
              b.multisample(0).setName("A/B");
              b.multisample(1).setName("A/B");
@@ -151,14 +213,26 @@ std::vector<Case> cases() {
              b.multisample(3).setName("Why?");
              b.multisample(9999).setName("x\x7F");
          },
-         {}, {}, {},
+         {},
+         {},
+         {},
          {"Report: Check Multisample Names for Invalid Chars!",
-          "Invalid Multisample Name Found! -------------------------------------------", "Multisample MS0001: A/B",
-          "Multisample MS0003: Why?", "Multisample MS9999: x\x7F"},
+          "Invalid Multisample Name Found! -------------------------------------------",
+          "Multisample MS0001: A/B", "Multisample MS0003: Why?", "Multisample MS9999: x\x7F"},
          3},
-        {"multisample names: none", CheckId::MultisampleNames, {}, [](Fill&) {}, {}, {},
-         {"Checking for Multisample Name Invalid Chars ...|No Multisample Names Invalid Chars Found!"}, {}, 0},
-        {"unused multisamples: only with paths; zone 19 of sound 9999 counts", CheckId::UnusedMultisamples, {},
+        {"multisample names: none",
+         CheckId::MultisampleNames,
+         {},
+         [](Fill&) {},
+         {},
+         {},
+         {"Checking for Multisample Name Invalid Chars ...|No Multisample Names Invalid Chars "
+          "Found!"},
+         {},
+         0},
+        {"unused multisamples: only with paths; zone 19 of sound 9999 counts",
+         CheckId::UnusedMultisamples,
+         {},
          [](Fill& b) {
              b.multisample(5).setName("Five");
              b.multisamplePath(5, 60) = "/lib/5.wav";
@@ -167,26 +241,46 @@ std::vector<Case> cases() {
              b.multisample(7).setName("No paths");
              b.multisamplePath(0, 0) = "/lib/0.wav";
          },
-         {}, {}, {},
-         {"Report: Unused Multisamples Names", "Unused multisamples: 1", "",
-          "MS0005  Five"},
+         {},
+         {},
+         {},
+         {"Report: Unused Multisamples Names", "Unused multisamples: 1", "", "MS0005  Five"},
          1},
-        {"unused multisamples: none", CheckId::UnusedMultisamples, {}, [](Fill&) {}, {}, {},
-         {"Check For UNUSED Multisamples...|No UNUSED multisamples found!"}, {}, 0},
-        {"multisample use: sounds in order, once each", CheckId::MultisampleUse, {.multisample = 6},
+        {"unused multisamples: none",
+         CheckId::UnusedMultisamples,
+         {},
+         [](Fill&) {},
+         {},
+         {},
+         {"Check For UNUSED Multisamples...|No UNUSED multisamples found!"},
+         {},
+         0},
+        {"multisample use: sounds in order, once each",
+         CheckId::MultisampleUse,
+         {.multisample = 6},
          [](Fill& b) {
              useMultisample(b, 9999, 19, 6);
              useMultisample(b, 12, 0, 6);
              useMultisample(b, 12, 5, 6);
              b.sound(12).setName("Strings");
          },
-         {}, {}, {},
-         {"Report: Multisample in sounds", "Multisample [0006] is used in 2 sounds:", "Sound: 0012: Strings",
-          "Sound: 9999: - - -           "},
+         {},
+         {},
+         {},
+         {"Report: Multisample in sounds", "Multisample [0006] is used in 2 sounds:",
+          "Sound: 0012: Strings", "Sound: 9999: - - -           "},
          2},
-        {"multisample use: zone 0 is no reference to MS0000", CheckId::MultisampleUse, {.multisample = 0},
-         [](Fill&) {}, {}, {}, {"Info|This multisample is not used in any sound!"}, {}, 0},
-        {"sound use: switched on first, then off; a preset with both stands in both", CheckId::SoundUse,
+        {"multisample use: zone 0 is no reference to MS0000",
+         CheckId::MultisampleUse,
+         {.multisample = 0},
+         [](Fill&) {},
+         {},
+         {},
+         {"Info|This multisample is not used in any sound!"},
+         {},
+         0},
+        {"sound use: switched on first, then off; a preset with both stands in both",
+         CheckId::SoundUse,
          {.sound = 12},
          [](Fill& b) {
              b.preset(3).setName("Three");
@@ -197,14 +291,25 @@ std::vector<Case> cases() {
              setUpper(b, 8, 4, 12, false);
              setUpper(b, 9, 4, 13, true);
          },
-         {}, {}, {},
+         {},
+         {},
+         {},
          {"Report: Where Is Used This Sound?",
-          "Sound [0012] is used and Switch ON in 1 presets and Switch OFF in 2 presets.", "ON in Preset: 0003: Three",
-          "OFF in Preset: 0003: Three", "OFF in Preset: 0008: Eight"},
+          "Sound [0012] is used and Switch ON in 1 presets and Switch OFF in 2 presets.",
+          "ON in Preset: 0003: Three", "OFF in Preset: 0003: Three", "OFF in Preset: 0008: Eight"},
          3},
-        {"sound use: none", CheckId::SoundUse, {.sound = 12}, [](Fill&) {}, {}, {},
-         {"Info|This SOUND is not used in any PRESET!"}, {}, 0},
-        {"sounds without group: used sounds only", CheckId::SoundsWithoutGroup, {},
+        {"sound use: none",
+         CheckId::SoundUse,
+         {.sound = 12},
+         [](Fill&) {},
+         {},
+         {},
+         {"Info|This SOUND is not used in any PRESET!"},
+         {},
+         0},
+        {"sounds without group: used sounds only",
+         CheckId::SoundsWithoutGroup,
+         {},
          [](Fill& b) {
              useMultisample(b, 1, 0, 1);
              b.sound(1).setGroups(1);
@@ -212,10 +317,23 @@ std::vector<Case> cases() {
              b.sound(2).setGroups(0);
              b.sound(2).setName("Lonely");
          },
-         {}, {}, {}, {"Report: Check for SOUNDS NOT ASSIGNED TO ANY GROUP!", "Sound 0002 [ Lonely ]"}, 1},
-        {"sounds without group: none", CheckId::SoundsWithoutGroup, {}, [](Fill&) {}, {}, {},
-         {"Check for SOUNDS without GROUP...|No SOUNDS without GROUP!"}, {}, 0},
-        {"sounds with equal groups: the current one included", CheckId::SoundsEqualGroups, {.sound = 4},
+         {},
+         {},
+         {},
+         {"Report: Check for SOUNDS NOT ASSIGNED TO ANY GROUP!", "Sound 0002 [ Lonely ]"},
+         1},
+        {"sounds without group: none",
+         CheckId::SoundsWithoutGroup,
+         {},
+         [](Fill&) {},
+         {},
+         {},
+         {"Check for SOUNDS without GROUP...|No SOUNDS without GROUP!"},
+         {},
+         0},
+        {"sounds with equal groups: the current one included",
+         CheckId::SoundsEqualGroups,
+         {.sound = 4},
          [](Fill& b) {
              for (size_t s : {1, 4, 6, 8}) useMultisample(b, s, 0, 1);
              b.sound(1).setGroups(0b011);
@@ -224,11 +342,16 @@ std::vector<Case> cases() {
              b.sound(8).setGroups(0b011);
              b.sound(9).setGroups(0b011);  // unused
          },
-         {}, {}, {},
-         {"Report: Check for SOUNDS with ABSOLUTLY EQUAL GROUPS!", "Found 3 sounds:", "------------------------------",
-          "Sound 0001 [ - - -            ]", "Sound 0004 [ - - -            ]", "Sound 0008 [ - - -            ]"},
+         {},
+         {},
+         {},
+         {"Report: Check for SOUNDS with ABSOLUTLY EQUAL GROUPS!",
+          "Found 3 sounds:", "------------------------------", "Sound 0001 [ - - -            ]",
+          "Sound 0004 [ - - -            ]", "Sound 0008 [ - - -            ]"},
          3},
-        {"sounds with common groups", CheckId::SoundsCommonGroups, {.sound = 4},
+        {"sounds with common groups",
+         CheckId::SoundsCommonGroups,
+         {.sound = 4},
          [](Fill& b) {
              for (size_t s : {1, 4, 6, 8}) useMultisample(b, s, 0, 1);
              b.sound(1).setGroups(0b100);
@@ -236,45 +359,83 @@ std::vector<Case> cases() {
              b.sound(6).setGroups(0b001);
              b.sound(8).setGroups(0b110);
          },
-         {}, {}, {},
-         {"Report: Check for SOUNDS with COMMON GROUPS!", "Found 3 sounds:", "------------------------------",
-          "Sound 0004 [ - - -            ]", "Sound 0006 [ - - -            ]", "Sound 0008 [ - - -            ]"},
+         {},
+         {},
+         {},
+         {"Report: Check for SOUNDS with COMMON GROUPS!",
+          "Found 3 sounds:", "------------------------------", "Sound 0004 [ - - -            ]",
+          "Sound 0006 [ - - -            ]", "Sound 0008 [ - - -            ]"},
          3},
-        {"sounds with common groups: a current sound without group shares none", CheckId::SoundsCommonGroups,
-         {.sound = 4}, [](Fill& b) { useMultisample(b, 4, 0, 1); }, {}, {},
-         {"Check for SOUNDS without GROUP...|No SOUNDS without the same GROUP!"}, {}, 0},
-        {"same oscillator mode: used or not, the current one included", CheckId::SameOscillatorMode, {.sound = 5},
+        {"sounds with common groups: a current sound without group shares none",
+         CheckId::SoundsCommonGroups,
+         {.sound = 4},
+         [](Fill& b) { useMultisample(b, 4, 0, 1); },
+         {},
+         {},
+         {"Check for SOUNDS without GROUP...|No SOUNDS without the same GROUP!"},
+         {},
+         0},
+        {"same oscillator mode: used or not, the current one included",
+         CheckId::SameOscillatorMode,
+         {.sound = 5},
          [](Fill& b) {
              b.sound(5).setOscillatorMode(7);
              b.sound(5).setName("Cur");
              b.sound(9000).setOscillatorMode(7);
              b.sound(9001).setOscillatorMode(8);
          },
-         {}, {}, {},
+         {},
+         {},
+         {},
          {"Report: Check for SOUNDS with the some oscillator mode!", "Sound 0005 [ Cur ]",
           "Sound 9000 [ - - -            ]"},
          2},
-        {"reverb damping: known values fixed silently, others reported", CheckId::ReverbDamping, {},
+        {"reverb damping: known values fixed silently, others reported",
+         CheckId::ReverbDamping,
+         {},
          [](Fill& b) {
-             setReverb(b, 1, 3, 47);   // fixed to 99
-             setReverb(b, 2, 2, 48);   // reported
-             setReverb(b, 3, 3, 101);  // above 100: left alone
-             setReverb(b, 4, 1, 48);   // other reverb
+             setReverb(b, 1, 3, 47);             // fixed to 99
+             setReverb(b, 2, 2, 48);             // reported
+             setReverb(b, 3, 3, 101);            // above 100: left alone
+             setReverb(b, 4, 1, 48);             // other reverb
              setReverb(b, 5, 0x13 & 0x0F, 100);  // fixed to 127
              b.preset(2).setName("Hall");
          },
-         {}, {}, {},
+         {},
+         {},
+         {},
          {"Report: CHECK PRESETS for reverbs STEREO REVERB or KS REAL REVERB!",
           "Fonded [ 1 ] presets with reverbs STEREO REVERB or KS REAL REVERB", "",
           "Preset 0002 [ Hall ] - reverb 02  Damping: 048!"},
          1},
-        {"reverb damping: none", CheckId::ReverbDamping, {}, [](Fill& b) { setReverb(b, 1, 3, 47); }, {}, {},
-         {"Check for reverbs STEREO REVERB and KS REAL REVERB...|Not find preset with this reverbs!"}, {}, 0},
-        {"wav files: none missing", CheckId::WavFilesExist, {}, [](Fill&) {}, {}, {},
-         {"Sample Editor|No missing WAV files !"}, {}, 0},
-        {"wav files: No to the question shows nothing", CheckId::WavFilesExist, {},
-         [](Fill& b) { b.multisamplePath(0, 1) = "/nonexistent-kbank/a.wav"; }, {false},
-         {"Info|Missing 1 WAV files!!!\n\nShow missing files ?"}, {}, {}, 1},
+        {"reverb damping: none",
+         CheckId::ReverbDamping,
+         {},
+         [](Fill& b) { setReverb(b, 1, 3, 47); },
+         {},
+         {},
+         {"Check for reverbs STEREO REVERB and KS REAL REVERB...|Not find preset with this "
+          "reverbs!"},
+         {},
+         0},
+        {"wav files: none missing",
+         CheckId::WavFilesExist,
+         {},
+         [](Fill&) {},
+         {},
+         {},
+         {"Sample Editor|No missing WAV files !"},
+         {},
+         0},
+        {"wav files: No to the question shows nothing",
+         CheckId::WavFilesExist,
+         {},
+         [](Fill& b) { b.multisamplePath(0, 1) = "/nonexistent-kbank/a.wav"; },
+         {false},
+         {"Info|Missing 1 WAV files!!!\n\nShow missing files ?"},
+         {},
+         {},
+         1},
     };
 }
 
@@ -352,9 +513,9 @@ TEST_F(CheckCommands, ReverbFixIsOneUndoableStep) {
 }
 
 TEST_F(CheckCommands, ReverbDampingTable) {
-    const std::vector<std::pair<int, int>> fixed = {{47, 99},  {56, 105}, {58, 107}, {59, 107}, {61, 108},
-                                                    {62, 109}, {64, 110}, {67, 111}, {70, 113}, {71, 114},
-                                                    {73, 115}, {74, 115}, {75, 116}, {83, 120}, {100, 127}};
+    const std::vector<std::pair<int, int>> fixed = {
+        {47, 99},  {56, 105}, {58, 107}, {59, 107}, {61, 108}, {62, 109}, {64, 110}, {67, 111},
+        {70, 113}, {71, 114}, {73, 115}, {74, 115}, {75, 116}, {83, 120}, {100, 127}};
     for (int d = 0; d <= 255; ++d) {
         int expected = -1;
         for (const auto& [from, to] : fixed) expected = from == d ? to : expected;
@@ -382,7 +543,8 @@ TEST_F(CheckCommands, RemoveUnusedMultisamplesClearsEveryUnusedOneInOneStep) {
     EXPECT_EQ(RunCheckCommand(ws(), CheckId::RemoveUnusedMultisamples, {}, ui).count, 1u);
     ASSERT_EQ(ui.reports().size(), 1u);
     EXPECT_EQ(ui.reports()[0].title, "Report: Removed Multisamples Names");
-    EXPECT_EQ(ui.reports()[0].lines, (std::vector<std::string>{"Removed multisamples: 1", "", "MS0005  Five"}));
+    EXPECT_EQ(ui.reports()[0].lines,
+              (std::vector<std::string>{"Removed multisamples: 1", "", "MS0005  Five"}));
     EXPECT_EQ(ui.boxes()[1].title, "Remove UNUSED Multisamples");
     EXPECT_EQ(ui.boxes()[1].text, "Are You Sure ?");
 
@@ -419,19 +581,33 @@ TEST_F(CheckCommands, ProgressCaptionsAndSecondLines) {
         std::string lastDetail;
     };
     const std::vector<Expect> expects = {
-        {CheckId::DuplicatedSamples, "Checking For Duplicated Samples...", {"Preparing...", "Starting..."},
+        {CheckId::DuplicatedSamples,
+         "Checking For Duplicated Samples...",
+         {"Preparing...", "Starting..."},
          "Checking Multisample: MS0009"},
-        {CheckId::DuplicatedDrumSamples, "Checking For Duplicated Drum Samples...", {"Preparing...", "Starting..."},
+        {CheckId::DuplicatedDrumSamples,
+         "Checking For Duplicated Drum Samples...",
+         {"Preparing...", "Starting..."},
          "Starting..."},
-        {CheckId::DuplicatedSounds, "Checking For Duplicated SOUNDS...", {"Preparing...", "Starting..."},
+        {CheckId::DuplicatedSounds,
+         "Checking For Duplicated SOUNDS...",
+         {"Preparing...", "Starting..."},
          "Checking SOUND: 0002"},
-        {CheckId::SoundsWithoutGroup, "Checking For SOUNDS without GROUP...", {"Preparing...", "Starting..."},
+        {CheckId::SoundsWithoutGroup,
+         "Checking For SOUNDS without GROUP...",
+         {"Preparing...", "Starting..."},
          "Checking SOUND: 9999"},
-        {CheckId::SoundsEqualGroups, "Checking For SOUNDS in GROUP...", {"Preparing...", "Starting..."},
+        {CheckId::SoundsEqualGroups,
+         "Checking For SOUNDS in GROUP...",
+         {"Preparing...", "Starting..."},
          "Checking SOUND: 9999"},
-        {CheckId::SameOscillatorMode, "Checking For SOUNDS with some OScillator Mode...", {"Preparing..."},
+        {CheckId::SameOscillatorMode,
+         "Checking For SOUNDS with some OScillator Mode...",
+         {"Preparing..."},
          "Preparing..."},
-        {CheckId::ReverbDamping, "Checking For Presets with STEREO REVERB and KS REAL REVERB", {"Starting..."},
+        {CheckId::ReverbDamping,
+         "Checking For Presets with STEREO REVERB and KS REAL REVERB",
+         {"Starting..."},
          "Checking PRESET: 9999"},
         {CheckId::NonLatinChars, "Checking for Not Latin Chars...", {}, ""},
         {CheckId::DoubledPathDelimiters, "Checking for Doubled Path Delimiters...", {}, ""},
@@ -449,7 +625,8 @@ TEST_F(CheckCommands, ProgressCaptionsAndSecondLines) {
         EXPECT_EQ(ui.progressTexts()[0], e.caption);
         EXPECT_EQ(ui.lastPercent(), 100);
         ASSERT_GE(ui.details.size(), e.firstDetails.size());
-        EXPECT_EQ(std::vector<std::string>(ui.details.begin(), ui.details.begin() + e.firstDetails.size()),
+        EXPECT_EQ(std::vector<std::string>(ui.details.begin(),
+                                           ui.details.begin() + e.firstDetails.size()),
                   e.firstDetails);
         EXPECT_EQ(ui.details.empty() ? "" : ui.details.back(), e.lastDetail);
     }

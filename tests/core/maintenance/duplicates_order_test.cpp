@@ -46,12 +46,15 @@ ScanResult pairwiseSamples(const Bank& b) {
             for (size_t c = a + 1; c < usedMs.size(); ++c) {
                 const size_t n = usedMs[c];
                 for (size_t j = 0; j < bank::kSlotsPerMultisample; ++j) {
-                    if (!marked[n * bank::kSlotsPerMultisample + j] || b.multisamplePath(m, i) != b.multisamplePath(n, j))
+                    if (!marked[n * bank::kSlotsPerMultisample + j] ||
+                        b.multisamplePath(m, i) != b.multisamplePath(n, j))
                         continue;
                     r.lines.push_back(kDup);
-                    r.lines.push_back(Printf("Sample %03zu from MS%04zu: %s", i, m, b.multisamplePath(m, i).c_str()));
+                    r.lines.push_back(Printf("Sample %03zu from MS%04zu: %s", i, m,
+                                             b.multisamplePath(m, i).c_str()));
                     r.lines.push_back("and");
-                    r.lines.push_back(Printf("Sample %03zu from MS%04zu: %s", j, n, b.multisamplePath(n, j).c_str()));
+                    r.lines.push_back(Printf("Sample %03zu from MS%04zu: %s", j, n,
+                                             b.multisamplePath(n, j).c_str()));
                     r.lines.push_back("");
                     ++r.count;
                 }
@@ -160,7 +163,8 @@ TEST_F(DuplicatesOrder, SamplesAsThePairwiseComparisonOn100RandomBanks) {
         EXPECT_EQ(hashed.count, plain.count);
         EXPECT_EQ(hashed.lines, plain.lines);
         findings += plain.count;
-        for (const auto& [m, k] : placed) bank().multisamplePath(m, k) = std::string(bank::kEmptyPathMarker);
+        for (const auto& [m, k] : placed)
+            bank().multisamplePath(m, k) = std::string(bank::kEmptyPathMarker);
     }
     EXPECT_GT(findings, 10000u) << findings;  // the banks really were full of duplicates
 }
@@ -200,7 +204,8 @@ TEST_F(DuplicatesOrder, SoundsAsThePairwiseComparisonOn100RandomBanks) {
             const size_t s = rng() % 2 ? rng() % 500 : rng() % bank::kSoundCount;
             bank::blend& sound = bank().soundAt(s);
             sound.setName("S" + std::to_string(rng() % 3));
-            for (size_t z = 0; z < 2; ++z) sound.zone(z).setMultisample(static_cast<uint16_t>(rng() % 3));
+            for (size_t z = 0; z < 2; ++z)
+                sound.zone(z).setMultisample(static_cast<uint16_t>(rng() % 3));
             sound.setGroups(static_cast<uint32_t>(rng() % 2));
             placed.push_back(s);
         }
@@ -219,9 +224,12 @@ TEST(EqualGroups, GroupsInFirstAppearanceOrderWithAscendingMembers) {
     const std::vector<std::string_view> items = {"b", "a", "b", "c", "a", "b", "", ""};
     const EqualGroups g = GroupEqualTexts(items);
     ASSERT_EQ(g.groupCount(), 3u);
-    EXPECT_EQ(std::vector<uint32_t>(g.group(0).begin(), g.group(0).end()), (std::vector<uint32_t>{0, 2, 5}));
-    EXPECT_EQ(std::vector<uint32_t>(g.group(1).begin(), g.group(1).end()), (std::vector<uint32_t>{1, 4}));
-    EXPECT_EQ(std::vector<uint32_t>(g.group(2).begin(), g.group(2).end()), (std::vector<uint32_t>{6, 7}));
+    EXPECT_EQ(std::vector<uint32_t>(g.group(0).begin(), g.group(0).end()),
+              (std::vector<uint32_t>{0, 2, 5}));
+    EXPECT_EQ(std::vector<uint32_t>(g.group(1).begin(), g.group(1).end()),
+              (std::vector<uint32_t>{1, 4}));
+    EXPECT_EQ(std::vector<uint32_t>(g.group(2).begin(), g.group(2).end()),
+              (std::vector<uint32_t>{6, 7}));
     EXPECT_EQ(g.groupOf[3], EqualGroups::kAlone);
     EXPECT_EQ(g.positionInGroup[5], 2u);
     EXPECT_EQ(GroupEqualTexts({}).groupCount(), 0u);

@@ -68,9 +68,9 @@ TEST_F(FilesAndSizes, WavFilesExistTellsPresentMissingAndUnreadableApart) {
     // Without root, the locked file does not open and counts as unreadable.
     const bool lockedOpens = opensForReading(locked);
     const unsigned total = lockedOpens ? 3 : 4;
-    std::vector<std::string> expected = {"Missing " + std::to_string(total) + " WAV files!!!",
-                                         "Multisample Num: 0 - Zero", "1. Missing file: " + missing,
-                                         "Multisample Num: 2 - Two", "2. Unreadable file: " + folder};
+    std::vector<std::string> expected = {
+        "Missing " + std::to_string(total) + " WAV files!!!", "Multisample Num: 0 - Zero",
+        "1. Missing file: " + missing, "Multisample Num: 2 - Two", "2. Unreadable file: " + folder};
     if (!lockedOpens)
         expected.push_back("3. Unreadable file: " + locked);
     expected.push_back(std::to_string(total) + ". Missing file: " + inMissingFolder);
@@ -110,9 +110,10 @@ TEST_F(FilesAndSizes, SizesRoundEachSampleUpToSectorsAndCountAMultisampleOncePer
     ShowMultisampleSize(bank(), 1, ui);
     ShowSoundSize(bank(), 4, ui);
     ShowMultisampleSize(bank(), 3, ui);
-    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"Bank Manager|Size of MS0001 [Piano] is 1.5 kB.",
-                                                       "Bank Manager|Size of sound 0004 [Grand] is 2.0 kB.",
-                                                       "Bank Manager|Size of MS0003 [- - -           ] is 0 bytes."}));
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{
+                                 "Bank Manager|Size of MS0001 [Piano] is 1.5 kB.",
+                                 "Bank Manager|Size of sound 0004 [Grand] is 2.0 kB.",
+                                 "Bank Manager|Size of MS0003 [- - -           ] is 0 bytes."}));
 }
 
 TEST_F(FilesAndSizes, DrumSampleCountAndPathReplacement) {
@@ -121,7 +122,9 @@ TEST_F(FilesAndSizes, DrumSampleCountAndPathReplacement) {
     bank().drumPath(32767) = "/new/hat.wav";
     test::TestUi ui;
     ShowDrumSampleCount(bank(), ui);
-    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"Count Total DRUM Samples...|Total Drum Samples Count: 3"}));
+    EXPECT_EQ(
+        ui.messages(),
+        (std::vector<std::string>{"Count Total DRUM Samples...|Total Drum Samples Count: 3"}));
 
     editing::Edit edit(bank());
     EXPECT_EQ(ReplaceTextInDrumPaths(edit, "/old", "/lib"), 2u);

@@ -33,12 +33,14 @@ protected:
         b.soundAt(5).zone(2).setMultisample(2);
         b.soundAt(6).setName("Warm Pad");
         b.soundAt(6).zone(19).setMultisample(2);
-        // Presets: 10 uses sound 5 on upper 1 (on) and upper 4 (off); 11 uses it off only; 12 uses sound 6.
+        // Presets: 10 uses sound 5 on upper 1 (on) and upper 4 (off); 11 uses it off only; 12 uses
+        // sound 6.
         b.presetAt(10).setName("Concert");
         b.presetAt(11).setName("Stage");
         b.presetAt(12).setName("Warm PAD 2");
         for (size_t p = 0; p < bank::kPresetCount; ++p) {
-            for (size_t u = 0; u < bank::kUppersPerPreset; ++u) b.presetAt(p).upper(u).setSoundNumber(9000);
+            for (size_t u = 0; u < bank::kUppersPerPreset; ++u)
+                b.presetAt(p).upper(u).setSoundNumber(9000);
         }
         b.presetAt(10).upper(0).setSoundNumber(5);
         b.presetAt(10).upper(0).setOn(true);
@@ -103,8 +105,9 @@ TEST_F(WhereUsedAndSearch, ChainFromAMultisampleASoundAndAnUnusedPath) {
               }));
     // Letter case counts, and a multisample 0 holds no zone reference.
     EXPECT_EQ(WhereUsedLines(bank(), {WhereUsedStart::Kind::Path, "/lib/c4.wav", 0}),
-              (std::vector<std::string>{"Where is this used: WAV file /lib/c4.wav", "Multisample slots: 0", "Sounds: 0",
-                                        "Presets: 0", "Set-list entries: 0"}));
+              (std::vector<std::string>{"Where is this used: WAV file /lib/c4.wav",
+                                        "Multisample slots: 0", "Sounds: 0", "Presets: 0",
+                                        "Set-list entries: 0"}));
     EXPECT_EQ(WhereUsedLines(bank(), {WhereUsedStart::Kind::Multisample, "", 0})[1], "Sounds: 0");
 
     test::TestUi ui;
@@ -122,7 +125,8 @@ TEST_F(WhereUsedAndSearch, SearchListsIgnoreLetterCase) {
 
     const SearchLists paths = BuildSearchLists(bank(), "C4", {false, false, false, true});
     EXPECT_TRUE(paths.presets.empty() && paths.sounds.empty() && paths.multisamples.empty());
-    EXPECT_EQ(paths.paths, (std::vector<std::string>{"MS0001 - F048 /lib/C4.wav", "MS0003 - F048 /lib/C4.wav"}));
+    EXPECT_EQ(paths.paths,
+              (std::vector<std::string>{"MS0001 - F048 /lib/C4.wav", "MS0003 - F048 /lib/C4.wav"}));
 
     EXPECT_TRUE(BuildSearchLists(bank(), "", {true, true, true, true}).presets.empty());
     // The empty-slot marker is no path.
@@ -131,7 +135,8 @@ TEST_F(WhereUsedAndSearch, SearchListsIgnoreLetterCase) {
     EXPECT_TRUE(ContainsIgnoringCase("Warm PAD 2", "pad"));
     EXPECT_TRUE(ContainsIgnoringCase("abc", "ABC"));
     EXPECT_FALSE(ContainsIgnoringCase("ab", "abc"));
-    EXPECT_FALSE(ContainsIgnoringCase("caf\xC9", "caf\xE9"));  // bytes beyond ASCII match only themselves
+    EXPECT_FALSE(
+        ContainsIgnoringCase("caf\xC9", "caf\xE9"));  // bytes beyond ASCII match only themselves
     EXPECT_FALSE(ContainsIgnoringCase("abc", ""));
 }
 
