@@ -338,26 +338,70 @@ ScanResult CheckDuplicatedSounds(const Bank& bank, ui::Ui& ui) {
     return result;
 }
 
+namespace {
+
+// Eight path bytes at a time: paths run to a hundred bytes, and a scan reads a million of them.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t load8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// 0x80 in each byte of `w` that equals `c`, 0 in the others (exact, no carries between bytes).
+uint64_t bytesEqual(uint64_t w, unsigned char c) {
+    const uint64_t t = w ^ (kOnes * c);
+    return ~(((t & ~kHighBits) + ~kHighBits) | t) & kHighBits;
+}
+
+}  // namespace
+
+bool HasNonLatinChar(std::string_view path) {
+    size_t i = 0;
+    for (; i + 8 <= path.size(); i += 8) {
+        const uint64_t w = load8(path.data() + i);
+        // A byte from 0x80 up, below 0x20, or 0x7F.
+        const uint64_t below20 = (w - kOnes * 0x20) & ~w;
+        if (((w | below20) & kHighBits) != 0 || bytesEqual(w, 0x7F) != 0)
+            return true;
+    }
+    for (; i < path.size(); ++i) {
+        if (!isPrintableAscii(static_cast<unsigned char>(path[i])))
+            return true;
+    }
+    return false;
+}
+
+bool HasDoubledDelimiter(std::string_view path) {
+    bool previous = false;  // whether the byte before the current word is a delimiter
+    size_t i = 0;
+    for (; i + 8 <= path.size(); i += 8) {
+        const uint64_t w = load8(path.data() + i);
+        const uint64_t d = bytesEqual(w, '/') | bytesEqual(w, '\\');
+        // Bytes are little-endian in the word: byte k + 1 sits 8 bits above byte k.
+        if ((d & (d << 8)) != 0 || (previous && (d & 0x80) != 0))
+            return true;
+        previous = (d >> 63) != 0;
+    }
+    for (; i < path.size(); ++i) {
+        const bool delimiter = isDelimiter(path[i]);
+        if (delimiter && previous)
+            return true;
+        previous = delimiter;
+    }
+    return false;
+}
+
 ScanResult CheckNonLatinChars(const Bank& bank, ui::Ui& ui) {
     return scanPaths(bank, ui, "Checking for Not Latin Chars...", kInvalidStringHeader,
-                     [](const std::string& path) {
-                         // No early exit: the loop vectorizes, and paths are short.
-                         bool bad = false;
-                         for (const char c : path)
-                             bad |= !isPrintableAscii(static_cast<unsigned char>(c));
-                         return bad;
-                     });
+                     [](const std::string& path) { return HasNonLatinChar(path); });
 }
 
 ScanResult CheckDoubledPathDelimiters(const Bank& bank, ui::Ui& ui) {
-    // Paths made on Windows separate with "\", paths made here with "/": either doubled counts.
     return scanPaths(bank, ui, "Checking for Doubled Path Delimiters...", kDoubledDelimitersHeader,
-                     [](const std::string& path) {
-                         bool doubled = false;
-                         for (size_t i = 1; i < path.size(); ++i)
-                             doubled |= isDelimiter(path[i]) & isDelimiter(path[i - 1]);
-                         return doubled;
-                     });
+                     [](const std::string& path) { return HasDoubledDelimiter(path); });
 }
 
 bool IsValidNameChar(unsigned char c) {
@@ -639,6 +683,7 @@ ScanResult CheckWavFilesExist(const Bank& bank, ui::Ui& ui) {
             }
             ++result.count;
             std::string line = std::to_string(result.count);
+            line.reserve(line.size() + 18 + path.size());
             line += state == FileState::Missing ? ". Missing file: " : ". Unreadable file: ";
             line += path;
             result.lines.push_back(std::move(line));

@@ -72,6 +72,12 @@ ScanResult CheckWavFilesExist(const bank::Bank& bank, ui::Ui& ui);
 // The damping that CheckReverbDamping writes in place of `damping`, or -1 when it reports it.
 int NewReverbDamping(uint8_t damping);
 
+// Whether a path holds a character outside printable ASCII (0x20-0x7E); bytes from 0x80 up count.
+bool HasNonLatinChar(std::string_view path);
+// Whether a path holds two path delimiters in a row. Paths made on Windows separate with "\",
+// paths made here with "/": either counts, and so does a mixed pair.
+bool HasDoubledDelimiter(std::string_view path);
+
 // Whether a multisample name character is one a name may hold.
 bool IsValidNameChar(unsigned char c);
 

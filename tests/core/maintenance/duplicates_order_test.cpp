@@ -220,6 +220,30 @@ TEST_F(DuplicatesOrder, SoundsAsThePairwiseComparisonOn100RandomBanks) {
     EXPECT_GT(findings, 10000u) << findings;
 }
 
+// The word-at-a-time path predicates against a byte-by-byte look, on random paths of every
+// length up to three words, built from the bytes that matter.
+TEST(PathPredicates, AgreeWithAByteByByteLook) {
+    const std::string alphabet = std::string("a/\\~ \x7F\x1F\x80\xE9\xFF") + '\0';
+    std::mt19937 rng(5);
+    for (int trial = 0; trial < 200000; ++trial) {
+        std::string path(rng() % 25, 'x');
+        for (char& c : path) {
+            if (rng() % 6 == 0)
+                c = alphabet[rng() % alphabet.size()];
+        }
+        bool nonLatin = false;
+        bool doubled = false;
+        for (size_t i = 0; i < path.size(); ++i) {
+            const auto c = static_cast<unsigned char>(path[i]);
+            nonLatin = nonLatin || c < 0x20 || c > 0x7E;
+            const auto delimiter = [&](size_t k) { return path[k] == '/' || path[k] == '\\'; };
+            doubled = doubled || (i > 0 && delimiter(i) && delimiter(i - 1));
+        }
+        ASSERT_EQ(HasNonLatinChar(path), nonLatin) << path;
+        ASSERT_EQ(HasDoubledDelimiter(path), doubled) << path;
+    }
+}
+
 TEST(EqualGroups, GroupsInFirstAppearanceOrderWithAscendingMembers) {
     const std::vector<std::string_view> items = {"b", "a", "b", "c", "a", "b", "", ""};
     const EqualGroups g = GroupEqualTexts(items);
