@@ -63,13 +63,16 @@ std::string soundLine(const Bank& bank, size_t s) {
     return "Sound " + Printf("%04zu", s) + " [ " + bank::SoundNameToText(bank, s) + " ]";
 }
 
-bool isSoundUsed(const Bank& bank, size_t s) {
-    const bank::blend& sound = bank.soundAt(s);
+bool isSoundUsed(const bank::blend& sound) {
     for (size_t z = 0; z < bank::kZonesPerSound; ++z) {
         if (sound.zone(z).multisample() != 0)
             return true;
     }
     return false;
+}
+
+bool isSoundUsed(const Bank& bank, size_t s) {
+    return isSoundUsed(bank.soundAt(s));
 }
 
 // The progress window of a scan: caption and optional second line, closed at the end.
@@ -102,12 +105,13 @@ struct UsedSlots {
     std::vector<uint16_t> multisamples;  // multisamples with at least one, ascending
 };
 
-UsedSlots collectUsedSlots(const Bank& bank) {
+UsedSlots collectUsedSlots(std::span<const std::string> slotPaths) {
     UsedSlots used;
-    for (size_t m = 1; m < kMultisampleCount; ++m) {
+    const size_t multisamples = slotPaths.size() / kSlotsPerMultisample;
+    for (size_t m = 1; m < multisamples; ++m) {
         bool any = false;
         for (size_t k = 0; k < kSlotsPerMultisample; ++k) {
-            const std::string& path = bank.multisamplePath(m, k);
+            const std::string& path = slotPaths[m * kSlotsPerMultisample + k];
             if (isEmptyPath(path))
                 continue;
             used.slot.push_back(static_cast<uint32_t>(m * kSlotsPerMultisample + k));
@@ -206,9 +210,13 @@ ScanResult unusedMultisamples(const Bank& bank, ui::Ui& ui, std::string_view cap
 }  // namespace
 
 ScanResult CheckDuplicatedSamples(const Bank& bank, ui::Ui& ui) {
+    return CheckDuplicatedSamples(bank.allMultisamplePaths(), ui);
+}
+
+ScanResult CheckDuplicatedSamples(std::span<const std::string> slotPaths, ui::Ui& ui) {
     Progress progress(ui, "Checking For Duplicated Samples...");
     progress.detail(kPreparing);
-    const UsedSlots used = collectUsedSlots(bank);
+    const UsedSlots used = collectUsedSlots(slotPaths);
     progress.detail(kStarting);
     const EqualGroups groups = GroupEqualTexts(used.path);
 
@@ -259,15 +267,19 @@ ScanResult CheckDuplicatedSamples(const Bank& bank, ui::Ui& ui) {
 }
 
 ScanResult CheckDuplicatedDrumSamples(const Bank& bank, ui::Ui& ui) {
+    return CheckDuplicatedDrumSamples(bank.drumPaths(), ui);
+}
+
+ScanResult CheckDuplicatedDrumSamples(std::span<const std::string> drumPaths, ui::Ui& ui) {
     Progress progress(ui, "Checking For Duplicated Drum Samples...");
     progress.detail(kPreparing);
     std::vector<uint32_t> drum;
     std::vector<std::string_view> path;
-    for (size_t d = 0; d < bank::kDrumSampleCount; ++d) {
-        if (isEmptyPath(bank.drumPath(d)))
+    for (size_t d = 0; d < drumPaths.size(); ++d) {
+        if (isEmptyPath(drumPaths[d]))
             continue;
         drum.push_back(static_cast<uint32_t>(d));
-        path.push_back(bank.drumPath(d));
+        path.push_back(drumPaths[d]);
     }
     progress.detail(kStarting);
     const EqualGroups groups = GroupEqualTexts(path);
@@ -291,22 +303,26 @@ ScanResult CheckDuplicatedDrumSamples(const Bank& bank, ui::Ui& ui) {
             }
         }
         progress.detail(Printf("Checking Drum Sample: DS%04u", i));
-        progress.at(i, bank::kDrumSampleCount);
+        progress.at(i, drumPaths.size());
     }
     progress.at(1, 1);
     return result;
 }
 
 ScanResult CheckDuplicatedSounds(const Bank& bank, ui::Ui& ui) {
+    return CheckDuplicatedSounds(std::span<const bank::blend>(&bank.soundAt(0), kSoundCount), ui);
+}
+
+ScanResult CheckDuplicatedSounds(std::span<const bank::blend> sounds, ui::Ui& ui) {
     Progress progress(ui, "Checking For Duplicated SOUNDS...");
     progress.detail(kPreparing);
     std::vector<uint32_t> sound;
     std::vector<std::string_view> bytes;
-    for (size_t s = 0; s < kSoundCount; ++s) {
-        if (!isSoundUsed(bank, s))
+    for (size_t s = 0; s < sounds.size(); ++s) {
+        if (!isSoundUsed(sounds[s]))
             continue;
         sound.push_back(static_cast<uint32_t>(s));
-        bytes.emplace_back(reinterpret_cast<const char*>(bank.soundAt(s).bytes), bank::kBlendSize);
+        bytes.emplace_back(reinterpret_cast<const char*>(sounds[s].bytes), bank::kBlendSize);
     }
     progress.detail(kStarting);
     const EqualGroups groups = GroupEqualTexts(bytes);
@@ -321,18 +337,17 @@ ScanResult CheckDuplicatedSounds(const Bank& bank, ui::Ui& ui) {
             if (next < members.size()) {
                 result.lines.emplace_back();
                 result.lines.emplace_back(kDuplicateHeader);
-                result.lines.push_back(Printf("Sound %04u [ ", s) + bank::SoundNameToText(bank, s) +
+                result.lines.push_back(Printf("Sound %04u [ ", s) + sounds[s].name() +
                                        " ] is duplicated with sounds:");
             }
             for (size_t p = next; p < members.size(); ++p) {
                 const uint32_t t = sound[members[p]];
-                result.lines.push_back(Printf(" - %04u [ ", t) + bank::SoundNameToText(bank, t) +
-                                       " ]");
+                result.lines.push_back(Printf(" - %04u [ ", t) + sounds[t].name() + " ]");
                 ++result.count;
             }
         }
         progress.detail(Printf("Checking SOUND: %04u", s));
-        progress.at(s + 1, kSoundCount);
+        progress.at(s + 1, sounds.size());
     }
     progress.at(1, 1);
     return result;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,15 @@ inline constexpr std::string_view kStarting = "Starting...";
 // Paths used in more than one multisample (equal texts, letter case counts); one finding per pair,
 // in the order of a comparison of every slot of each multisample with the slots of the later ones.
 ScanResult CheckDuplicatedSamples(const bank::Bank& bank, ui::Ui& ui);
+// The same over a slot path list laid out as the bank's: 114 paths per multisample, multisample 0
+// first (and left out); a list of fewer multisamples is a bank with fewer of them.
+ScanResult CheckDuplicatedSamples(std::span<const std::string> slotPaths, ui::Ui& ui);
 // Drum samples with equal paths; each pair is found from both sides.
 ScanResult CheckDuplicatedDrumSamples(const bank::Bank& bank, ui::Ui& ui);
+ScanResult CheckDuplicatedDrumSamples(std::span<const std::string> drumPaths, ui::Ui& ui);
 // Used sounds whose 512 bytes are equal (the name included); one finding per later equal sound.
 ScanResult CheckDuplicatedSounds(const bank::Bank& bank, ui::Ui& ui);
+ScanResult CheckDuplicatedSounds(std::span<const bank::blend> sounds, ui::Ui& ui);
 // Paths holding a character outside printable ASCII (0x20-0x7E).
 ScanResult CheckNonLatinChars(const bank::Bank& bank, ui::Ui& ui);
 // Paths holding two path delimiters in a row.
