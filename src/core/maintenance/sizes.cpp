@@ -66,27 +66,4 @@ void ShowDrumSampleCount(const bank::Bank& bank, ui::Ui& ui) {
             "Total Drum Samples Count: " + std::to_string(CountUsedDrumSamples(bank)));
 }
 
-size_t ReplaceTextInDrumPaths(editing::Edit& edit, std::string_view from, std::string_view to) {
-    if (from.empty())
-        return 0;
-    size_t changed = 0;
-    for (size_t d = 0; d < bank::kDrumSampleCount; ++d) {
-        const std::string& current = edit.bank().drumPath(d);
-        if (bank::isEmptyPath(current) || current.find(from) == std::string::npos)
-            continue;
-        std::string replaced;
-        size_t at = 0;
-        for (size_t hit = current.find(from); hit != std::string::npos;
-             hit = current.find(from, at)) {
-            replaced.append(current, at, hit - at);
-            replaced += to;
-            at = hit + from.size();
-        }
-        replaced.append(current, at, std::string::npos);
-        edit.drumPath(d) = std::move(replaced);
-        ++changed;
-    }
-    return changed;
-}
-
 }  // namespace kb::maintenance

@@ -1,5 +1,5 @@
-// Small companions of the checks: sample sizes of a multisample and of a sound, the drum sample
-// count, and the text replacement in the drum sample paths.
+// Small companions of the checks: sample sizes of a multisample and of a sound, and the drum
+// sample count.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "bank/bank.h"
-#include "editing/edit_history.h"
 #include "ui/ui.h"
 
 namespace kb::maintenance {
@@ -31,9 +30,5 @@ void ShowSoundSize(const bank::Bank& bank, size_t s, ui::Ui& ui);
 size_t CountUsedDrumSamples(const bank::Bank& bank);
 // "Total Drum Samples Count: N" titled "Count Total DRUM Samples...".
 void ShowDrumSampleCount(const bank::Bank& bank, ui::Ui& ui);
-
-// In every drum sample path in use, replaces every occurrence of `from` by `to` (letter case
-// counts); markers stay. An empty `from` changes nothing. Returns the number of paths changed.
-size_t ReplaceTextInDrumPaths(editing::Edit& edit, std::string_view from, std::string_view to);
 
 }  // namespace kb::maintenance

@@ -1,5 +1,5 @@
-// The scans and companions that look at the WAV files on disk (presence, sizes), the drum sample
-// count and the drum path replacement.
+// The scans and companions that look at the WAV files on disk (presence, sizes), and the drum
+// sample count.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -116,7 +116,7 @@ TEST_F(FilesAndSizes, SizesRoundEachSampleUpToSectorsAndCountAMultisampleOncePer
                                  "Bank Manager|Size of MS0003 [- - -           ] is 0 bytes."}));
 }
 
-TEST_F(FilesAndSizes, DrumSampleCountAndPathReplacement) {
+TEST_F(FilesAndSizes, DrumSampleCount) {
     bank().drumPath(0) = "/old/kick.wav";
     bank().drumPath(7) = "/old/old/snare.wav";
     bank().drumPath(32767) = "/new/hat.wav";
@@ -125,19 +125,6 @@ TEST_F(FilesAndSizes, DrumSampleCountAndPathReplacement) {
     EXPECT_EQ(
         ui.messages(),
         (std::vector<std::string>{"Count Total DRUM Samples...|Total Drum Samples Count: 3"}));
-
-    editing::Edit edit(bank());
-    EXPECT_EQ(ReplaceTextInDrumPaths(edit, "/old", "/lib"), 2u);
-    EXPECT_EQ(bank().drumPath(0), "/lib/kick.wav");
-    EXPECT_EQ(bank().drumPath(7), "/lib/lib/snare.wav");
-    EXPECT_EQ(bank().drumPath(32767), "/new/hat.wav");
-    EXPECT_EQ(bank().drumPath(1), "- - -");
-    EXPECT_EQ(ReplaceTextInDrumPaths(edit, "-", "x"), 0u);  // markers stay
-    EXPECT_EQ(ReplaceTextInDrumPaths(edit, "", "x"), 0u);
-    EXPECT_EQ(ReplaceTextInDrumPaths(edit, "/LIB", "x"), 0u);  // letter case counts
-    EXPECT_EQ(bank().multisamplePath(0, 0), "- - -");
-    edit.rollBack();
-    EXPECT_EQ(bank().drumPath(7), "/old/old/snare.wav");
 }
 
 }  // namespace
