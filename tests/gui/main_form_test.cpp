@@ -509,6 +509,27 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
              << "Save System /Global/ Settings to file..." << "Load DRUMS Info..."
              << "Save DRUMS Info..."
              << "Export All Presets/Sounds/Multisamples Names to Text File...";
+    // Consistency checks, sizes and where-used.
+    expected << "Check For UNUSED Multisamples..."
+             << "Remove UNUSED Multisamples..."
+             << "Check For Not Latin Chars In File Path And Names"
+             << "Check for doubled char \"\\\\\" in file path"
+             << "Check Multisample Names For Invalid Chars"
+             << "Check for duplicated samples..."
+             << "Test for duplicated DRUM Samples..."
+             << "Check for duplicated SOUNDS"
+             << "Check for SOUNDS, not assigned to any group"
+             << "Check for SOUNDS, assigned to GROUPS - EQUAL to current sound"
+             << "Check for SOUNDS, assigned to GROUPS - COMMON with current sound"
+             << "Check all WAV files for existing"
+             << "Check for reverbs STEREO REVERB or KS REAL REVERB"
+             << "Where is used this sound?"
+             << "What is size of this sound?"
+             << "Report All sounds with the same oscillator mode"
+             << "Where is used this multisample ?"
+             << "What is size of this multisample ?"
+             << "Where is this used?"
+             << "Where is this used?";
     QStringList foundEnabled;
     for (const QMenu* menu : m_form->findChildren<QMenu*>()) {
         for (QAction* a : menu->actions()) {
