@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,18 +127,35 @@ protected:
         ExpectExported(file, slot.locationWord(), slot.lengthSectors());
     }
 
-    // The bank with the same records and the given multisample and drum paths only.
-    static std::unique_ptr<Bank> WithPaths(
-        const std::vector<std::pair<size_t, std::string>>& msSlot0,
-        const std::vector<std::pair<size_t, std::string>>& drums = {}) {
-        auto b = std::make_unique<Bank>();
-        b->copyFrom(*s_bank);
-        for (std::string& p : b->allMultisamplePaths()) p = std::string(bank::kEmptyPathMarker);
-        for (std::string& p : b->drumPaths()) p = std::string(bank::kEmptyPathMarker);
-        for (const auto& [m, path] : msSlot0) b->multisamplePath(m, 0) = path;
-        for (const auto& [d, path] : drums) b->drumPath(d) = path;
-        return b;
-    }
+    // Gives the shared bank only the given multisample (slot 0) and drum paths for one test,
+    // and puts the built ones back afterwards.
+    class PathOverride {
+    public:
+        PathOverride(const std::vector<std::pair<size_t, std::string>>& msSlot0,
+                     const std::vector<std::pair<size_t, std::string>>& drums = {}) {
+            auto all = s_bank->allMultisamplePaths();
+            for (size_t i = 0; i < all.size(); ++i) {
+                if (!bank::isEmptyPath(all[i]))
+                    set(all[i], std::string(bank::kEmptyPathMarker));
+            }
+            for (std::string& p : s_bank->drumPaths()) {
+                if (!bank::isEmptyPath(p))
+                    set(p, std::string(bank::kEmptyPathMarker));
+            }
+            for (const auto& [m, path] : msSlot0) set(s_bank->multisamplePath(m, 0), path);
+            for (const auto& [d, path] : drums) set(s_bank->drumPath(d), path);
+        }
+        ~PathOverride() {
+            for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) *it->first = it->second;
+        }
+        void set(std::string& entry, std::string value) {
+            m_saved.emplace_back(&entry, entry);
+            entry = std::move(value);
+        }
+
+    private:
+        std::vector<std::pair<std::string*, std::string>> m_saved;
+    };
 
     void ExpectNoTemporaries() const {
         for (const auto& e : fs::recursive_directory_iterator(work.path()))
@@ -157,9 +175,9 @@ std::string SampleExport::s_bankPath;
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(LibraryCommonPath, IsTheCharacterPrefixOfAllMultisamplePaths) {
+TEST_F(SampleExport, LibraryCommonPathIsTheCharacterPrefixOfAllMultisamplePaths) {
     struct Case {
-        std::vector<std::string> paths;  // into consecutive multisamples, slot 7
+        std::vector<std::string> paths;  // into consecutive multisamples, slot 0
         std::string expected;
     };
     const std::vector<Case> cases = {
@@ -172,23 +190,21 @@ TEST(LibraryCommonPath, IsTheCharacterPrefixOfAllMultisamplePaths) {
         {{"/lib/A.wav", "/lib/a.wav"}, "/lib/"},  // case-sensitive
         {{"C:/a.wav", "D:/a.wav"}, ""},
     };
-    auto bank = NewClearedBank();
-    bank->drumPath(3) = "Q:/drums/k.wav";  // drum paths do not take part
+    // Drum paths do not take part.
+    PathOverride paths({}, {{3, "Q:/drums/k.wav"}});
     for (const Case& c : cases) {
         for (size_t i = 0; i < c.paths.size(); ++i)
-            bank->multisamplePath(1 + i * 997, 7) = c.paths[i];
-        EXPECT_EQ(ComputeLibraryCommonPath(*bank), c.expected) << ::testing::PrintToString(c.paths);
+            paths.set(s_bank->multisamplePath(1 + i * 997, 0), c.paths[i]);
+        EXPECT_EQ(ComputeLibraryCommonPath(*s_bank), c.expected)
+            << ::testing::PrintToString(c.paths);
         for (size_t i = 0; i < c.paths.size(); ++i)
-            bank->multisamplePath(1 + i * 997, 7) = bank::kEmptyPathMarker;
+            s_bank->multisamplePath(1 + i * 997, 0) = bank::kEmptyPathMarker;
     }
 }
 
-TEST(LibraryCommonPath, MultisampleHasSamplesLooksAtEverySlot) {
-    auto bank = NewClearedBank();
-    EXPECT_FALSE(MultisampleHasSamples(*bank, 9));
-    bank->multisamplePath(9, 113) = "/x.wav";
-    EXPECT_TRUE(MultisampleHasSamples(*bank, 9));
-    EXPECT_FALSE(MultisampleHasSamples(*bank, 10));
+TEST_F(SampleExport, MultisampleHasSamplesLooksAtEverySlot) {
+    EXPECT_TRUE(MultisampleHasSamples(*s_bank, kPianoMs));  // slots 100..113 only
+    EXPECT_FALSE(MultisampleHasSamples(*s_bank, kEmptyMs));
 }
 
 TEST_F(SampleExport, StereoThreeSectorSampleGivesTheCanonicalHeader) {
@@ -277,11 +293,11 @@ TEST_F(SampleExport, FullExportMirrorsTheLibraryBelowTheExportFolder) {
 
 TEST_F(SampleExport, WindowsPathsAreTakenApartOnBackslashesAndTheRootIsNotDoubled) {
     // A bank made on Windows: every path below D:\Lib\, the export folder given with a "/".
-    auto b = WithPaths(
+    PathOverride paths(
         {{kPianoMs, R"(D:\Lib\Piano\C4.wav)"}, {kPadMs, R"(D:\Lib\Strings\Soft\C4.wav)"}});
-    ASSERT_EQ(ComputeLibraryCommonPath(*b), R"(D:\Lib\)");
+    ASSERT_EQ(ComputeLibraryCommonPath(*s_bank), R"(D:\Lib\)");
     test::TestUi ui;
-    const ExportResult r = ExportAllLibrarySamples(*b, s_bankPath, out + "/", ui);
+    const ExportResult r = ExportAllLibrarySamples(*s_bank, s_bankPath, out + "/", ui);
     EXPECT_EQ(r.errors, 0u);
     EXPECT_EQ(FilesBelow(out),
               (std::vector<std::string>{"Piano/C4.wav", "Piano/Piano.msn", "Strings/Soft/C4.wav",
@@ -292,11 +308,11 @@ TEST_F(SampleExport, WindowsPathsAreTakenApartOnBackslashesAndTheRootIsNotDouble
 
 TEST_F(SampleExport, TargetsOutsideTheExportFolderAreNotWritten) {
     // "..\.." climbs out of the root; a path on another drive is not covered by the common path.
-    auto b = WithPaths(
-        {{kPianoMs, R"(D:\Lib\Piano\C4.wav)"}, {kPadMs, R"(D:\Lib\..\..\..\escape.wav)"}});
-    ASSERT_EQ(ComputeLibraryCommonPath(*b), R"(D:\Lib\)");
+    auto paths = std::make_unique<PathOverride>(std::vector<std::pair<size_t, std::string>>{
+        {kPianoMs, R"(D:\Lib\Piano\C4.wav)"}, {kPadMs, R"(D:\Lib\..\..\..\escape.wav)"}});
+    ASSERT_EQ(ComputeLibraryCommonPath(*s_bank), R"(D:\Lib\)");
     test::TestUi ui;
-    const ExportResult r = ExportAllLibrarySamples(*b, s_bankPath, out, ui);
+    const ExportResult r = ExportAllLibrarySamples(*s_bank, s_bankPath, out, ui);
     EXPECT_EQ(r.written, 1u);
     EXPECT_FALSE(fs::exists(fs::path(out + "/../../../escape.wav").lexically_normal()));
     EXPECT_EQ(FilesBelow(work.path()),
@@ -311,12 +327,13 @@ TEST_F(SampleExport, TargetsOutsideTheExportFolderAreNotWritten) {
                   "Total Error Count: 1"}));
 
     // The flat exports take only the file name part, so ".." can only be the whole name.
-    auto flat = WithPaths({{kPadMs, R"(D:\Lib\..)"}}, {{kKickDrum, "/x/.."}});
+    paths.reset();
+    PathOverride flat({{kPadMs, R"(D:\Lib\..)"}}, {{kKickDrum, "/x/.."}});
     test::TestUi flatUi;
-    EXPECT_EQ(ExportSelectedMultisample(*flat, s_bankPath, kPadMs, out + "/sub", flatUi).errors,
+    EXPECT_EQ(ExportSelectedMultisample(*s_bank, s_bankPath, kPadMs, out + "/sub", flatUi).errors,
               1u);
     EXPECT_EQ(
-        ExportDrumSamples(*flat, s_bankPath, kKickDrum, kKickDrum, out + "/sub", flatUi).errors,
+        ExportDrumSamples(*s_bank, s_bankPath, kKickDrum, kKickDrum, out + "/sub", flatUi).errors,
         1u);
     EXPECT_EQ(FilesBelow(work.path()).size(), 2u);
 }
@@ -338,10 +355,10 @@ TEST_F(SampleExport, DrumSamplesUseTheTwelveBitCount) {
 }
 
 TEST_F(SampleExport, AllDrumSamplesMirrorTheirSourceFoldersWithTheDrive) {
-    auto b = WithPaths({}, {{kKickDrum, R"(D:\Drums\Kick\K1.wav)"},
+    PathOverride paths({}, {{kKickDrum, R"(D:\Drums\Kick\K1.wav)"},
                             {kSnareDrum, s_dir->file("lib/Drums/Snare/S1.wav")}});
     test::TestUi ui;
-    const ExportResult r = ExportAllLibraryDrumSamples(*b, s_bankPath, out, ui);
+    const ExportResult r = ExportAllLibraryDrumSamples(*s_bank, s_bankPath, out, ui);
     EXPECT_EQ(r.written, 2u);
     EXPECT_EQ(ui.messages(),
               std::vector<std::string>{
@@ -356,11 +373,11 @@ TEST_F(SampleExport, AllDrumSamplesMirrorTheirSourceFoldersWithTheDrive) {
 }
 
 TEST_F(SampleExport, NoSampleAtAllIsNotADivisionByZero) {
-    auto b = WithPaths({});
+    PathOverride paths({});
     test::TestUi ui;
-    const ExportResult full = ExportAllLibrarySamples(*b, s_bankPath, out, ui);
+    const ExportResult full = ExportAllLibrarySamples(*s_bank, s_bankPath, out, ui);
     EXPECT_EQ(ui.lastPercent(), 100);
-    const ExportResult drums = ExportAllLibraryDrumSamples(*b, s_bankPath, out, ui);
+    const ExportResult drums = ExportAllLibraryDrumSamples(*s_bank, s_bankPath, out, ui);
     EXPECT_EQ(full.total + drums.total + full.written + drums.written, 0u);
     EXPECT_EQ(ui.messages(),
               std::vector<std::string>(
@@ -404,10 +421,12 @@ TEST_F(SampleExport, AMissingOrTruncatedVolumeStopsEveryExportBeforeWriting) {
     const std::string volume = bank::VolumeName(s_bankPath, 1);
     const std::string aside = volume + ".aside";
     const uint64_t size = fs::file_size(volume);
-    const std::vector<uint8_t> tail = [&] {
-        std::vector<uint8_t> all = ReadBytes(volume);
-        return std::vector<uint8_t>(all.end() - 512, all.end());
-    }();
+    std::vector<char> tail(512);
+    {
+        std::ifstream in(volume, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(size - tail.size()));
+        ASSERT_TRUE(in.read(tail.data(), static_cast<std::streamsize>(tail.size())));
+    }
     for (const char* damage : {"missing", "truncated"}) {
         SCOPED_TRACE(damage);
         if (std::string(damage) == "missing") {
@@ -428,8 +447,7 @@ TEST_F(SampleExport, AMissingOrTruncatedVolumeStopsEveryExportBeforeWriting) {
         if (std::string(damage) == "missing") {
             fs::rename(aside, volume);
         } else {
-            std::ofstream(volume, std::ios::binary | std::ios::app)
-                .write(reinterpret_cast<const char*>(tail.data()), 512);
+            std::ofstream(volume, std::ios::binary | std::ios::app).write(tail.data(), 512);
         }
         ASSERT_EQ(fs::file_size(volume), size);
     }
@@ -440,12 +458,11 @@ TEST_F(SampleExport, NameFilesGoBesideTheFirstSampleOfEveryUsedMultisample) {
     const std::string pad = work.file("b/Pad");
     fs::create_directories(piano);
     fs::create_directories(pad);
-    auto b = WithPaths({{kPadMs, pad + "/x.wav"}});
-    b->multisamplePath(kPianoMs, 50) = piano + "/first.wav";
-    b->multisamplePath(kPianoMs, 60) = pad + "/second.wav";
-    b->multisamplePath(kStringsMs, 0) = work.file("missing/x.wav");
+    PathOverride paths({{kPadMs, pad + "/x.wav"}, {kStringsMs, work.file("missing/x.wav")}});
+    paths.set(s_bank->multisamplePath(kPianoMs, 50), piano + "/first.wav");
+    paths.set(s_bank->multisamplePath(kPianoMs, 60), pad + "/second.wav");
     test::TestUi ui;
-    const ExportResult r = SaveMultisampleNameFiles(*b, ui);
+    const ExportResult r = SaveMultisampleNameFiles(*s_bank, ui);
     EXPECT_EQ(r.written, 2u);
     ASSERT_EQ(ui.reports().size(), 1u);
     EXPECT_EQ(ui.reports()[0].title, "Report: Saved Multisamples Names");
