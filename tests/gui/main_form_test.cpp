@@ -478,7 +478,11 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "-48", "-36", "-24", "-12", "0", "+12", "+24", "+36", "+48",
                               "Move assigned files 1 Octave Down...",
                               "Move assigned files 1 Octave Up...",
-                              "Open WAV File Location In Windows Explorer..."};
+                              "Open WAV File Location In Windows Explorer...",
+                              "Export ALL Samples From Loaded Bank File...",
+                              "Export Selected Multisample WAV Files...",
+                              "Extract library common path",
+                              "Save ALL Used Multisamples Names To Multisamples Folders"};
     QStringList expected = enabled;
     // Audio tools.
     expected << "Apply 2ms Fade Out AFTER point of removing silence"
