@@ -4,7 +4,8 @@
 //
 // The export syncs every file before renaming it into place, so `cp -r` is measured twice:
 // plain, and followed by an fsync of every copied file. The counters "x_cp" and "x_cp_sync" of
-// the export are its mean time over the mean times of those two.
+// the export are its mean time over the mean times of those two. Every timed run starts with
+// nothing left to write back (an untimed sync), so that one run does not pay for another.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -129,7 +130,11 @@ void copyTree(benchmark::State& state, bool sync) {
     BenchData& d = data();
     const std::string command = "cp -r '" + d.lib.string() + "' '" + d.copy.string() + "'";
     const double seconds = timedLoop(
-        state, [&] { fs::remove_all(d.copy); },
+        state,
+        [&] {
+            fs::remove_all(d.copy);
+            ::sync();
+        },
         [&] {
             if (std::system(command.c_str()) != 0)
                 state.SkipWithError("cp failed");
@@ -158,6 +163,7 @@ void BM_ExportAllLibrarySamples(benchmark::State& state) {
         [&] {
             fs::remove_all(d.out);
             fs::create_directories(d.out);
+            ::sync();
         },
         [&] {
             kb::ui::ScriptedUi ui;
