@@ -35,7 +35,8 @@ constexpr size_t kFilesPerFolder = 32;
 constexpr uint32_t kSampleBytes = (uint32_t{4} << 20) + 32768;
 
 void writeWav(const std::string& path, uint16_t channels, uint32_t dataBytes) {
-    const auto header = kb::bank::CanonicalWavHeader(channels, dataBytes);
+    uint8_t header[kb::bank::kCanonicalHeaderBytes];
+    kb::bank::MakeCanonicalWavHeader(header, channels, dataBytes);
     std::vector<uint8_t> block(size_t{1} << 20);
     uint32_t x = dataBytes;
     for (auto& b : block) {
@@ -45,7 +46,7 @@ void writeWav(const std::string& path, uint16_t channels, uint32_t dataBytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         std::abort();
-    std::fwrite(header.data(), 1, header.size(), f);
+    std::fwrite(header, 1, sizeof header, f);
     for (uint32_t left = dataBytes; left != 0;) {
         const size_t n = std::min<size_t>(left, block.size());
         std::fwrite(block.data(), 1, n, f);
