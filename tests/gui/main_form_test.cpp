@@ -482,6 +482,10 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "Play/View audio from WAV files",
                               "Play/View audio from KBB bank",
                               "Play first sample with level 0"};
+                              "Export ALL Samples From Loaded Bank File...",
+                              "Export Selected Multisample WAV Files...",
+                              "Extract library common path",
+                              "Save ALL Used Multisamples Names To Multisamples Folders"};
     QStringList expected = enabled;
     // Audio tools.
     expected << "Apply 2ms Fade Out AFTER point of removing silence"

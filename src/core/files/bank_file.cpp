@@ -1,7 +1,5 @@
 #include "files/bank_file.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/disk_space.h"
 #include "files/file_sectors.h"
 #include "files/validation.h"
 #include "files/wav.h"
@@ -91,16 +90,9 @@ RecordedSample drumSample(const Bank& bank, size_t d) {
             DrumSampleRecord::kMaxLengthSectors};
 }
 
-// Free bytes for an unprivileged writer on the file system holding `path`'s folder, or
-// nothing when that cannot be learned.
+// Free bytes on the file system that will hold `path`, or nothing when that cannot be learned.
 std::optional<uint64_t> freeSpaceBytes(const std::string& path) {
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty())
-        folder = ".";
-    struct statvfs fs {};
-    if (::statvfs(folder.c_str(), &fs) != 0)
-        return std::nullopt;
-    return uint64_t{fs.f_bavail} * uint64_t{fs.f_frsize};
+    return FreeSpaceBytes(std::filesystem::path(path).parent_path().string());
 }
 
 // Writes one bank file. Every failure is reported to the user here; the caller only learns

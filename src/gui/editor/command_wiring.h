@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 
 class QAction;
@@ -18,6 +19,10 @@ class TForm1;
 QAction* wireCommand(TForm1& form, const QString& caption, std::function<void()> command);
 
 void wireExportCommands(TForm1& form);      // sample export, name files, library common path
+// Computes the library common path and shows it in the main window's label (refresh bit 16).
+void showLibraryCommonPath(TForm1& form);
+// "Export Only Selected Drum Samples...": the drum sample page passes its selected rows.
+void exportDrumSampleRange(TForm1& form, size_t first, size_t last);
 void wireCheckCommands(TForm1& form);       // consistency checks, where-used
 void wireRevazev2Commands(TForm1& form);    // previous-generation import, set-list update
 void wireAudioToolCommands(TForm1& form);   // silence trimming, level, normalization

@@ -28,6 +28,7 @@
 #include "bank/blend.h"
 #include "bank/record_sizes.h"
 #include "editor/bank_models.h"
+#include "editor/command_wiring.h"
 #include "editor/commands_prepare.h"
 #include "editor/file_filter.h"
 #include "editor/multisamples_page.h"
@@ -375,6 +376,9 @@ void TForm1::Refresh(int mask) {
         m_multisampleListModel->refreshNames();
     m_soundsPage->refresh(mask);
     m_multisamplesPage->refresh(mask);
+
+    if (mask & refresh::kLibraryPath)
+        showLibraryCommonPath(*this);
 
     if ((mask & refresh::kSoundManager) && currentPage() == Page::SoundManager) {
         m_mainSoundManagerModel->refreshNames();
