@@ -11,6 +11,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "bank/bank_summary.h"
 #include "files/file_sectors.h"
@@ -253,7 +255,10 @@ uint8_t Revazev2SecondLevel(uint8_t value) {
     return value < kSecondLevels.size() ? kSecondLevels[value] : 50;
 }
 
-void ConvertRevazev2Bank(Bank& bank, const Revazev2Bank& old) {
+namespace {
+
+template <typename OldBank>
+void convertAll(Bank& bank, OldBank& old) {
     convertSetList(bank.globals(), old.globals(0));
     for (size_t p = 0; p < kPresetCount; ++p) convertPreset(bank.presetAt(p), old.presetAt(0, p));
     for (size_t s = 0; s < kSoundCount; ++s) convertSound(bank.soundAt(s), old.soundAt(0, s));
@@ -261,9 +266,23 @@ void ConvertRevazev2Bank(Bank& bank, const Revazev2Bank& old) {
         convertMultisample(bank.multisampleAt(m), old.multisampleAt(m));
         for (size_t k = 0; k < kSlotsPerMultisample; ++k) {
             bank.multisamplePathLength(m, k) = old.pathLength(m, k + kS2FirstConvertedKey);
-            bank.multisamplePath(m, k) = old.path(m, k + kS2FirstConvertedKey);
+            if constexpr (std::is_const_v<OldBank>) {
+                bank.multisamplePath(m, k) = old.path(m, k + kS2FirstConvertedKey);
+            } else {
+                bank.multisamplePath(m, k) = std::move(old.path(m, k + kS2FirstConvertedKey));
+            }
         }
     }
+}
+
+}  // namespace
+
+void ConvertRevazev2Bank(Bank& bank, const Revazev2Bank& old) {
+    convertAll(bank, old);
+}
+
+void ConvertRevazev2Bank(Bank& bank, Revazev2Bank&& old) {
+    convertAll(bank, old);
 }
 
 std::vector<std::string> Revazev2MigrationReport(const Revazev2Bank& old) {
@@ -317,10 +336,14 @@ bool ImportRevazev2Command(Workspace& ws, const std::string& path, ui::Ui& ui, b
     const auto old = std::make_unique<Revazev2Bank>();
     ResetRevazev2Bank(*old);
     const bool ok = ReadRevazev2Bank(*old, path, ui, volumeLimit);
-    ConvertRevazev2Bank(ws.working(), *old);
+    // The report reads the paths that the conversion moves out.
+    std::vector<std::string> report;
+    if (ok && showReport)
+        report = Revazev2MigrationReport(*old);
+    ConvertRevazev2Bank(ws.working(), std::move(*old));
     ws.startNewHistory();
     if (ok && showReport)
-        ui.ShowReport(kRevazev2ReportTitle, Revazev2MigrationReport(*old));
+        ui.ShowReport(kRevazev2ReportTitle, report);
     return ok;
 }
 

@@ -23,6 +23,9 @@ inline constexpr size_t kS2FirstConvertedKey = 12;
 // Everything else of `bank` (the rest of global_parameter, drums, reserved blocks,
 // bank_file_info) is left alone. Works on whatever `old` holds, defaults included.
 void ConvertRevazev2Bank(Bank& bank, const Revazev2Bank& old);
+// The same, moving the converted path entries out of `old` instead of copying them (they are
+// left empty): for the import, which releases `old` afterwards.
+void ConvertRevazev2Bank(Bank& bank, Revazev2Bank&& old);
 
 // The byte written to sound byte 333 (first table) and 334 (second table) for a Revazev 2
 // level value.
