@@ -496,8 +496,9 @@ TEST(UpdateSetList, WritesOnlyTheSixCopiesOfABuiltBankAndRefusesOtherFiles) {
         EXPECT_FALSE(ui.progressOpen());
         EXPECT_EQ(ui.messages(), r.message.empty() ? std::vector<std::string>{}
                                                    : std::vector<std::string>{r.message});
-        if (!before.empty())
+        if (!before.empty()) {
             EXPECT_TRUE(test::ReadBytes(r.path) == before) << r.path;
+        }
     }
     EXPECT_TRUE(scriptBytes == test::ReadBytes(dir.file("s.kbs")));
     EXPECT_FALSE(fs::exists(dir.file("missing.kbb")));
