@@ -29,6 +29,12 @@ std::unique_ptr<Revazev2Bank> FreshBank() {
     return bank;
 }
 
+// A reset bank, made once: what every failed read must leave.
+const Revazev2Bank& Defaults() {
+    static const std::unique_ptr<Revazev2Bank> fresh = FreshBank();
+    return *fresh;
+}
+
 bool SameImage(const Revazev2Bank& a, const Revazev2Bank& b) {
     return std::memcmp(a.image(), b.image(), Revazev2Bank::kImageSize) == 0;
 }
@@ -160,7 +166,7 @@ TEST_P(Revazev2LaterLayout, VersionOneQuestionDecidesTheLayout) {
         EXPECT_EQ(read->path(3, 40), "/x.wav");
     } else {
         EXPECT_EQ(ui.messages().back(), kAborted);
-        EXPECT_TRUE(SameImage(*read, *FreshBank()));
+        EXPECT_TRUE(SameImage(*read, Defaults()));
     }
 }
 
@@ -220,8 +226,8 @@ TEST(Revazev2Read, AudioSizeQuestionContinuesOnYesAndAbortsOnNo) {
                   (std::vector<std::string>{
                       "Error|Calculated audio data size is different from recorded in KBB file!",
                       "Info:|" + offsets, std::string(kAborted)}));
-        EXPECT_TRUE(SameImage(*read, *FreshBank()));
-        EXPECT_TRUE(SamePaths(*read, *FreshBank()));
+        EXPECT_TRUE(SameImage(*read, Defaults()));
+        EXPECT_TRUE(SamePaths(*read, Defaults()));
     }
 }
 
@@ -260,7 +266,7 @@ TEST(Revazev2Volumes, SplitChainIsCheckedAndRead) {
         test::TestUi ui;
         EXPECT_FALSE(ReadRevazev2Bank(*read, path, ui, kLimit));
         EXPECT_EQ(ui.messages(), (std::vector<std::string>{d.message, std::string(kAborted)}));
-        EXPECT_TRUE(SameImage(*read, *FreshBank()));
+        EXPECT_TRUE(SameImage(*read, Defaults()));
     }
 
     // One file of exactly the limit needs no further volume.
@@ -345,8 +351,8 @@ TEST_P(Revazev2Damaged, EndsWithAMessageAndTheDefaults) {
         }
         EXPECT_TRUE(found) << expected;
     }
-    EXPECT_TRUE(SameImage(*read, *FreshBank()));
-    EXPECT_TRUE(SamePaths(*read, *FreshBank()));
+    EXPECT_TRUE(SameImage(*read, Defaults()));
+    EXPECT_TRUE(SamePaths(*read, Defaults()));
 }
 
 // Offsets of the version-3 layout: records end at 47,365,120; then 8 sectors of audio, the
@@ -430,7 +436,7 @@ TEST(Revazev2Read, PathBlockWithTooFewLinesIsRefused) {
               (std::vector<std::string>{
                   "Error|Path name count in bank file is not enought for reported bank format !",
                   std::string(kAborted)}));
-    EXPECT_TRUE(SamePaths(*read, *FreshBank()));
+    EXPECT_TRUE(SamePaths(*read, Defaults()));
 }
 
 }  // namespace

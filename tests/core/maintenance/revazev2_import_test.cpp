@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "bank/revazev2_bank.h"
 #include "bank/workspace.h"
 #include "files/bank_file.h"
+#include "files/file_sectors.h"
 #include "files/revazev2_file.h"
 #include "files/script_file.h"
 #include "maintenance/revazev2_import.h"
@@ -424,16 +426,51 @@ TEST(Revazev2Import, FailedReadConvertsTheDefaultsAndShowsNoReport) {
 // Offsets of the six set-list copies in a bank file.
 constexpr uint64_t kCopies[] = {2560, 15364608, 30726656, 46088704, 61450752, 76812800};
 
-TEST(UpdateSetList, WritesOnlyTheSixCopiesOfABuiltBankAndRefusesOtherFiles) {
+// A file that passes the bank file checks the update makes: a valid header, and as long as
+// the fixed part (sparse, so that the test writes little). With `script`, the names sector
+// stands where a script has it.
+void WriteBankLikeFile(const std::string& path, bool script) {
+    bank_file_info info{};
+    info.storeSizes(304300000, 0, 8209376);
+    HeaderKey key;
+    std::string error;
+    ASSERT_TRUE(LoadHeaderKey(key, error)) << error;
+    const Header header = BuildHeader(info, key);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(header.data(), 1, header.size(), f);
+    // Patterned bytes around every copy, so that a write beside one shows.
+    for (uint64_t at : kCopies) {
+        std::vector<uint8_t> around(8192);
+        test::FillPattern(around.data(), around.size(), static_cast<uint32_t>(at));
+        fseeko(f, static_cast<off_t>(at - 4096), SEEK_SET);
+        std::fwrite(around.data(), 1, around.size(), f);
+    }
+    if (script) {
+        const Sector names = NamesSector(HeaderDigest(header));
+        fseeko(f, static_cast<off_t>(kScriptFixedSize), SEEK_SET);
+        std::fwrite(names.data(), 1, names.size(), f);
+    }
+    ASSERT_EQ(std::fclose(f), 0);
+    fs::resize_file(path, kBankFixedPartSize);
+}
+
+std::vector<uint8_t> Slurp(const std::string& path) {
+    std::vector<uint8_t> out(fs::file_size(path));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    if (!f)
+        return {};
+    EXPECT_EQ(std::fread(out.data(), 1, out.size(), f), out.size());
+    std::fclose(f);
+    return out;
+}
+
+TEST(UpdateSetList, WritesOnlyTheSixCopiesAndRefusesOtherFiles) {
     ScopedTempDir dir;
     const std::string target = dir.file("target.kbb");
-    {
-        auto built = ClearedBank();
-        built->presetAt(0).setName("Keep me");
-        test::TestUi ui;
-        ASSERT_TRUE(BuildBankFile(*built, target, ui));
-    }
-    const std::vector<uint8_t> original = test::ReadBytes(target);
+    WriteBankLikeFile(target, false);
+    const std::vector<uint8_t> original = Slurp(target);
 
     auto bank = ClearedBank();
     const auto old = PatternedOldBank(21);
@@ -446,33 +483,26 @@ TEST(UpdateSetList, WritesOnlyTheSixCopiesOfABuiltBankAndRefusesOtherFiles) {
         EXPECT_EQ(ui.progressTexts(),
                   (std::vector<std::string>{"Update SET LIST in KBB file...", "Update..."}));
     }
-    const std::vector<uint8_t> updated = test::ReadBytes(target);
-    ASSERT_EQ(updated.size(), original.size());
+    const std::vector<uint8_t> updated = Slurp(target);
     std::vector<uint8_t> expected = original;
     for (uint64_t at : kCopies)
         std::memcpy(expected.data() + at, bank->globals().bytes + 512, 1024);
     EXPECT_TRUE(updated == expected);
-    {
-        auto reread = ClearedBank();
-        test::TestUi ui;
-        ASSERT_TRUE(ReadBankFile(*reread, target, ui));
-        EXPECT_EQ(std::memcmp(reread->globals().bytes + 512, bank->globals().bytes + 512, 1024), 0);
-        EXPECT_EQ(reread->presetAt(0).name(), "Keep me");
-    }
 
     // Refused without a change: a script, a bank whose header fails its checks, a bank too
     // short for its copies. A missing file ends silently.
+    WriteBankLikeFile(dir.file("s.kbs"), true);
+    // The second copy of bank_file_info no longer equals the first.
+    WriteBankLikeFile(dir.file("damaged.kbb"), false);
     {
-        auto script = ClearedBank();
-        test::TestUi ui;
-        ASSERT_TRUE(SaveBankScript(*script, dir.file("s.kbs"), ui));
+        std::FILE* f = std::fopen(dir.file("damaged.kbb").c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        fseeko(f, 512 + 512 + 40, SEEK_SET);
+        std::fputc(0x41, f);
+        std::fclose(f);
     }
-    const std::vector<uint8_t> scriptBytes = test::ReadBytes(dir.file("s.kbs"));
-    std::vector<uint8_t> damagedHeader = updated;
-    damagedHeader[512 + 40] ^= 1;
-    test::WriteBytes(dir.file("damaged.kbb"), damagedHeader);
-    std::vector<uint8_t> shortBank(updated.begin(), updated.begin() + 50000000);
-    test::WriteBytes(dir.file("short.kbb"), shortBank);
+    WriteBankLikeFile(dir.file("short.kbb"), false);
+    fs::resize_file(dir.file("short.kbb"), 50000000);
     struct Refusal {
         std::string path;
         std::string message;
@@ -490,17 +520,16 @@ TEST(UpdateSetList, WritesOnlyTheSixCopiesOfABuiltBankAndRefusesOtherFiles) {
     };
     for (const Refusal& r : refusals) {
         const std::vector<uint8_t> before =
-            fs::exists(r.path) ? test::ReadBytes(r.path) : std::vector<uint8_t>{};
+            fs::exists(r.path) ? Slurp(r.path) : std::vector<uint8_t>{};
         test::TestUi ui;
         EXPECT_FALSE(UpdateSetListInBankFile(*bank, r.path, ui));
         EXPECT_FALSE(ui.progressOpen());
         EXPECT_EQ(ui.messages(), r.message.empty() ? std::vector<std::string>{}
                                                    : std::vector<std::string>{r.message});
         if (!before.empty()) {
-            EXPECT_TRUE(test::ReadBytes(r.path) == before) << r.path;
+            EXPECT_TRUE(Slurp(r.path) == before) << r.path;
         }
     }
-    EXPECT_TRUE(scriptBytes == test::ReadBytes(dir.file("s.kbs")));
     EXPECT_FALSE(fs::exists(dir.file("missing.kbb")));
 
     if (::geteuid() != 0) {

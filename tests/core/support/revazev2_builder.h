@@ -142,9 +142,11 @@ inline std::vector<uint8_t> BuildRevazev2File(const bank::Revazev2Bank& bank, un
         throw std::logic_error("record part of the wrong size");
 
     uint32_t x = 0x2545F491u;
-    while (file.size() < layout.namesMarkerOffset) {
+    const size_t audioStart = file.size();
+    file.resize(layout.namesMarkerOffset);
+    for (size_t i = audioStart; i < file.size(); ++i) {
         x = x * 1103515245u + 12345u;
-        file.push_back(static_cast<uint8_t>(x >> 16));
+        file[i] = static_cast<uint8_t>(x >> 16);
     }
     for (int i = 0; i < 32; ++i) append("MultisampleNames", 16);
     append(paths.data(), paths.size());
