@@ -478,7 +478,9 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "-48", "-36", "-24", "-12", "0", "+12", "+24", "+36", "+48",
                               "Move assigned files 1 Octave Down...",
                               "Move assigned files 1 Octave Up...",
-                              "Open WAV File Location In Windows Explorer..."};
+                              "Open WAV File Location In Windows Explorer...",
+                              "Import Revazev 2 Bank...",
+                              "Copy All SetList numbers from Revazev 2 to Zavozid 3 Bank - Update KBB"};
     QStringList expected = enabled;
     // Audio tools.
     expected << "Apply 2ms Fade Out AFTER point of removing silence"
