@@ -486,6 +486,8 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "Export Selected Multisample WAV Files...",
                               "Extract library common path",
                               "Save ALL Used Multisamples Names To Multisamples Folders"};
+                              "Import Revazev 2 Bank...",
+                              "Copy All SetList numbers from Revazev 2 to Zavozid 3 Bank - Update KBB"};
     QStringList expected = enabled;
     // Audio tools.
     expected << "Apply 2ms Fade Out AFTER point of removing silence"

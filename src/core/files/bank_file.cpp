@@ -314,7 +314,7 @@ private:
         bank_file_info& info = m_bank.fileInfo();
         if (!readExact(info.bytes, sizeof info.bytes))
             return aborted();
-        if (!volumesAreConsistent(info.totalSize()))
+        if (!CheckVolumeSizes(m_reader, m_path, info.totalSize(), m_volumeLimit, m_ui))
             return aborted();
 
         std::copy_n(info.bytes, kSectorSize, header.begin() + kSectorSize);
@@ -328,44 +328,6 @@ private:
         if (!readFixedPart())
             return aborted();
         return readSampleCheckAndPaths(HeaderDigest(header));
-    }
-
-    bool volumesAreConsistent(uint64_t recordedTotal) {
-        const uint64_t firstSize = m_reader.FileSize(0);
-        if (recordedTotal < m_volumeLimit) {
-            if (firstSize == recordedTotal)
-                return true;
-            m_ui.Error("Error",
-                       "Bank is from only one file, but real bank file size is not equal to size "
-                       "recorded inside "
-                       "in bank file!");
-            return false;
-        }
-        if (firstSize != m_volumeLimit) {
-            m_ui.Error("Error", "KBB file size is not valid!");
-            return false;
-        }
-        uint64_t sum = firstSize;
-        uint64_t rest = recordedTotal - m_volumeLimit;
-        for (unsigned i = 1; rest != 0; ++i) {
-            const std::string name = VolumeName(m_path, i);
-            if (i >= kMaxVolumeFiles || !m_reader.FileExists(i)) {
-                m_ui.Error("Error", "File " + name + " not exist!");
-                return false;
-            }
-            const uint64_t size = m_reader.FileSize(i);
-            sum += size;
-            if (size != m_volumeLimit && size != rest) {
-                m_ui.Error("Error", "File size of " + name + " not valid!");
-                return false;
-            }
-            rest = rest < m_volumeLimit ? 0 : rest - m_volumeLimit;
-        }
-        if (sum == recordedTotal)
-            return true;
-        m_ui.Error("Error",
-                   "Sum of size of all bank files not equal to size recorded inside bank file!");
-        return false;
     }
 
     // The first copy of every group is read whole into the image; the other copies are skipped.

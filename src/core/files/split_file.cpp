@@ -422,4 +422,42 @@ size_t MySplitFileReader::Read(void* buffer, size_t length) {
     return done;
 }
 
+bool CheckVolumeSizes(const MySplitFileReader& reader, const std::string& path,
+                      uint64_t recordedTotal, uint64_t volumeLimit, ui::Ui& ui) {
+    const uint64_t firstSize = reader.FileSize(0);
+    if (recordedTotal < volumeLimit) {
+        if (firstSize == recordedTotal)
+            return true;
+        ui.Error("Error",
+                 "Bank is from only one file, but real bank file size is not equal to size "
+                 "recorded inside "
+                 "in bank file!");
+        return false;
+    }
+    if (firstSize != volumeLimit) {
+        ui.Error("Error", "KBB file size is not valid!");
+        return false;
+    }
+    uint64_t sum = firstSize;
+    uint64_t rest = recordedTotal - volumeLimit;
+    for (unsigned i = 1; rest != 0; ++i) {
+        const std::string name = VolumeName(path, i);
+        if (i >= kMaxVolumeFiles || !reader.FileExists(i)) {
+            ui.Error("Error", "File " + name + " not exist!");
+            return false;
+        }
+        const uint64_t size = reader.FileSize(i);
+        sum += size;
+        if (size != volumeLimit && size != rest) {
+            ui.Error("Error", "File size of " + name + " not valid!");
+            return false;
+        }
+        rest = rest < volumeLimit ? 0 : rest - volumeLimit;
+    }
+    if (sum == recordedTotal)
+        return true;
+    ui.Error("Error", "Sum of size of all bank files not equal to size recorded inside bank file!");
+    return false;
+}
+
 }  // namespace kb::bank

@@ -121,4 +121,12 @@ private:
     size_t m_cacheLength = 0;
 };
 
+// The volume checks of the bank readers, against the total size that the file records: a
+// total below `volumeLimit` is one file of exactly that size; otherwise the first file is
+// `volumeLimit` long and the volumes .K01, .K02, ... follow while recorded bytes remain, each
+// `volumeLimit` long or holding the rest. Shows the first failure (title "Error") and returns
+// false; `path` is the first volume, as `reader` was opened on it.
+bool CheckVolumeSizes(const MySplitFileReader& reader, const std::string& path,
+                      uint64_t recordedTotal, uint64_t volumeLimit, ui::Ui& ui);
+
 }  // namespace kb::bank

@@ -1,0 +1,94 @@
+// The two previous-generation menu commands in the main window: enabled, the unsaved-changes
+// question before the working bank is replaced, the import shown in the grids, and no set-list
+// target asked for after a failed read.
+#include <QAction>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "bank/revazev2_bank.h"
+#include "editor/bank_models.h"
+#include "editor/commands_revazev2.h"
+#include "editor/main_form.h"
+#include "support/revazev2_builder.h"
+#include "ui/scripted_ui.h"
+
+using kb::gui::TForm1;
+
+class Revazev2CommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void menuItemsAreEnabled();
+    void importAsksAboutUnsavedChangesThenShowsTheImport();
+    void failedReadAsksForNoTarget();
+};
+
+namespace {
+
+QString writeRevazev2(const QTemporaryDir& dir) {
+    auto old = std::make_unique<kb::bank::Revazev2Bank>();
+    kb::bank::ResetRevazev2Bank(*old);
+    kb::bytes::putPaddedText(old->presetAt(0, 0).bytes, 24, "From R2", ' ');
+    const QString path = dir.filePath("r2.kbb");
+    kb::test::WriteRevazev2Volumes(kb::test::BuildRevazev2File(*old, 3), path.toStdString());
+    return path;
+}
+
+}  // namespace
+
+void Revazev2CommandsTest::menuItemsAreEnabled() {
+    kb::ui::ScriptedUi ui;
+    TForm1 form(ui);
+    for (const char* caption :
+         {"Import Revazev 2 Bank...",
+          "Copy All SetList numbers from Revazev 2 to Zavozid 3 Bank - Update KBB"}) {
+        QAction* item = form.findAction(caption);
+        QVERIFY(item);
+        QVERIFY(item->isEnabled());
+    }
+}
+
+void Revazev2CommandsTest::importAsksAboutUnsavedChangesThenShowsTheImport() {
+    QTemporaryDir dir;
+    const QString path = writeRevazev2(dir);
+    kb::ui::ScriptedUi ui([](const std::string& what) { QFAIL(what.c_str()); });
+    TForm1 form(ui);
+    form.workspace().edit("rename", [](kb::editing::Edit& e) { e.preset(0).setName("Mine"); });
+    QVERIFY(form.workspace().isModified());
+
+    // Cancel keeps the working bank.
+    ui.answer(kb::ui::Answer::Cancel);
+    QVERIFY(!kb::gui::ImportRevazev2Bank(form, path, [] { return QString(); }));
+    QCOMPARE(QString::fromStdString(form.workspace().working().presetAt(0).name()),
+             QString("Mine"));
+
+    // Yes with a cancelled save dialog keeps it too; No goes on.
+    ui.yes();
+    QVERIFY(!kb::gui::ImportRevazev2Bank(form, path, [] { return QString(); }));
+    ui.no();
+    QVERIFY(kb::gui::ImportRevazev2Bank(form, path, [] { return QString(); }));
+    QCOMPARE(form.presetGrid()->model()->index(0, kb::gui::kNameColumn).data().toString().trimmed(),
+             QString("From R2"));
+    QVERIFY(!form.workspace().isModified());
+    QVERIFY(!form.workspace().history().canUndo());
+    QCOMPARE(ui.reports().size(), size_t{1});
+    QCOMPARE(QString::fromStdString(ui.reports()[0].title), QString("Report: Revazev 2 import"));
+}
+
+void Revazev2CommandsTest::failedReadAsksForNoTarget() {
+    QTemporaryDir dir;
+    kb::ui::ScriptedUi ui([](const std::string& what) { QFAIL(what.c_str()); });
+    TForm1 form(ui);
+    bool asked = false;
+    QVERIFY(!kb::gui::CopySetListFromRevazev2(
+        form, dir.filePath("missing.kbb"), [] { return QString(); },
+        [&] {
+            asked = true;
+            return QString();
+        }));
+    QVERIFY(!asked);
+}
+
+QTEST_MAIN(Revazev2CommandsTest)
+#include "revazev2_commands_test.moc"
