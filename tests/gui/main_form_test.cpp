@@ -481,11 +481,11 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "Open WAV File Location In Windows Explorer...",
                               "Play/View audio from WAV files",
                               "Play/View audio from KBB bank",
-                              "Play first sample with level 0"};
+                              "Play first sample with level 0",
                               "Export ALL Samples From Loaded Bank File...",
                               "Export Selected Multisample WAV Files...",
                               "Extract library common path",
-                              "Save ALL Used Multisamples Names To Multisamples Folders"};
+                              "Save ALL Used Multisamples Names To Multisamples Folders",
                               "Import Revazev 2 Bank...",
                               "Copy All SetList numbers from Revazev 2 to Zavozid 3 Bank - Update KBB"};
     QStringList expected = enabled;
