@@ -6,6 +6,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "editing/drum_editing.h"
 #include "editing/multisample_editing.h"
 
 namespace kb::cli {
@@ -58,12 +59,44 @@ CommandRunner definePlace(CLI::App& sub) {
     };
 }
 
+// kbank drums add BANK --from N WAV... -o OUT.kbs
+CommandRunner defineDrums(CLI::App& sub) {
+    auto bankPath = std::make_shared<std::string>();
+    auto from = std::make_shared<long long>(-1);
+    auto files = std::make_shared<std::vector<std::string>>();
+    auto out = std::make_shared<std::string>();
+    sub.require_subcommand(1);
+    CLI::App* add = sub.add_subcommand(
+        "add", "Add drum WAV files from drum sample N on, as \"Add MULTIPLE WAV files\" does");
+    add->add_option("BANK", *bankPath, "Bank script or bank file")->required();
+    add->add_option("--from", *from, "First drum sample to look at (1..32767)")->required();
+    add->add_option("WAV", *files, "WAV files, in the order to add them")->required();
+    add->add_option("-o", *out, "Script file to write the changed bank to (.kbs)")->required();
+    return [bankPath, from, files, out](TerminalUi& ui) {
+        if (*from < 1 || *from >= static_cast<long long>(bank::kDrumSampleCount)) {
+            std::cerr << "kbank drums add: --from takes a drum sample number 1..32767" << std::endl;
+            return int{kExitUsage};
+        }
+        bank::Workspace ws;
+        if (!loadAny(ws, *bankPath, ui).ok)
+            return int{kExitFailed};
+        std::vector<std::string> paths;
+        paths.reserve(files->size());
+        for (const std::string& f : *files) paths.push_back(absolutePath(f));
+        ws.edit("Add MULTIPLE WAV files, starting from current position...", [&](editing::Edit& e) {
+            return editing::AddDrumSampleFiles(e, size_t(*from), paths, ui);
+        });
+        return saveOutput(ws, *out, ui);
+    };
+}
+
 }  // namespace
 
 std::vector<Command> EditingCommands() {
     return {
         {"place", "Place WAV files into the slots of a multisample by the note in their names",
          definePlace},
+        {"drums", "Drum sample commands (add)", defineDrums},
     };
 }
 

@@ -30,6 +30,9 @@
 #include "editor/bank_models.h"
 #include "editor/command_wiring.h"
 #include "editor/commands_prepare.h"
+#include "editor/drum_instruments_page.h"
+#include "editor/drum_multisamples_page.h"
+#include "editor/drum_samples_page.h"
 #include "editor/file_filter.h"
 #include "editor/multisamples_page.h"
 #include "editor/record_grid.h"
@@ -105,9 +108,16 @@ TForm1::TForm1(ui::Ui& ui, StartProgress startProgress, QWidget* parent)
     m_multisamplesPage = new MultisamplesPage(*this, m_multisampleModel);
     m_pages->addTab(m_multisamplesPage, "Multisamples");
     m_pages->addTab(createSoundManagerPage(), "Sound Manager");
-    m_pages->addTab(createPlaceholderPage("Drum Samples"), "Drum Samples");
-    m_pages->addTab(createPlaceholderPage("Drum Multisamples"), "Drum Multisamples");
-    m_pages->addTab(createPlaceholderPage("Drum Instruments"), "Drum Instruments");
+    const RefreshRequest refreshRequest = [this](int mask) { Refresh(mask); };
+    m_drumSamplesPage = new DrumSamplesPage(*m_workspace, m_ui, refreshRequest, [this] {
+        const QAction* bank = findAction("Play/View audio from KBB bank");
+        return bank && bank->isChecked() ? audio::PreviewSource::BankFile : audio::PreviewSource::WavFiles;
+    });
+    m_drumMultisamplesPage = new DrumMultisamplesPage(*m_workspace, m_ui, refreshRequest);
+    m_drumInstrumentsPage = new DrumInstrumentsPage(*m_workspace, m_ui, refreshRequest);
+    m_pages->addTab(m_drumSamplesPage, "Drum Samples");
+    m_pages->addTab(m_drumMultisamplesPage, "Drum Multisamples");
+    m_pages->addTab(m_drumInstrumentsPage, "Drum Instruments");
     setCentralWidget(m_pages);
 
     m_fileDialogs.open = [this](const QString& title, const QString& filter) {
@@ -384,6 +394,9 @@ void TForm1::Refresh(int mask) {
         m_mainSoundManagerModel->refreshNames();
         m_bank2SoundManagerModel->refreshNames();
     }
+    m_drumSamplesPage->refresh(mask);
+    m_drumMultisamplesPage->refresh(mask);
+    m_drumInstrumentsPage->refresh(mask);
     edited();
     setGaugeValue(90);
 }

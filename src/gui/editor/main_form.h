@@ -27,6 +27,9 @@ class QTimer;
 
 namespace kb::gui {
 
+class DrumInstrumentsPage;
+class DrumMultisamplesPage;
+class DrumSamplesPage;
 class MultisampleGridModel;
 class MultisampleListModel;
 class MultisamplesPage;
@@ -164,6 +167,9 @@ public:
     QComboBox* oscillatorModeList() const;
     QPlainTextEdit* multisampleComment() const;
     QProgressBar* refreshGauge() const { return m_refreshGauge; }
+    DrumSamplesPage* drumSamplesPage() const { return m_drumSamplesPage; }
+    DrumMultisamplesPage* drumMultisamplesPage() const { return m_drumMultisamplesPage; }
+    DrumInstrumentsPage* drumInstrumentsPage() const { return m_drumInstrumentsPage; }
 
     // Runs a menu command with the menus and pages disabled; ignored while another runs.
     bool runCommand(const std::function<bool()>& command);
@@ -230,6 +236,9 @@ private:
 
     std::array<QCheckBox*, bank::kUppersPerPreset> m_upperOn{};
     std::array<QComboBox*, bank::kUppersPerPreset> m_upperSound{};
+    DrumSamplesPage* m_drumSamplesPage = nullptr;
+    DrumMultisamplesPage* m_drumMultisamplesPage = nullptr;
+    DrumInstrumentsPage* m_drumInstrumentsPage = nullptr;
 
     int m_currentPreset = 0;
     int m_currentManagerPreset = 0;
