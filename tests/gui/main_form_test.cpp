@@ -535,6 +535,7 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
              << "Where is used this multisample ?"
              << "What is size of this multisample ?"
              << "Where is this used?"
+             << "Where is this used?"
              << "Where is this used?";
     // Drum pages' pop-up menus.
     expected << "Remove selected Drum sample file/s" << "Add ONE WAV file to selected position..."
@@ -542,7 +543,7 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
              << "Remove selected Drum Multisample" << "Set Drum Multisample Name From Curent Sample Name"
              << "Set Velo Zone values from zone names" << "Delete curent zone                     [CTRL + DEL]"
              << "Delete curent zone and move next zones UP" << "Insert zone at current position. Move next DOWN"
-             << "Remove selected Drum Instrument" << "OFF";
+             << "Remove selected Drum Instrument" << "OFF" << "Export All DRUM Samples...";
     for (int sectors = 1; sectors <= 15; ++sectors) expected << QString::number(sectors);
     for (int copy = 0; copy < 2; ++copy) {
         expected << "Generic Drums" << "Kick" << "Snare" << "Claps" << "Toms" << "HiHats" << "Ride" << "Crash"

@@ -6,6 +6,7 @@
 
 #include "editor/command_wiring.h"
 #include "editor/main_form.h"
+#include "editor/multisamples_page.h"
 #include "maintenance/check_commands.h"
 #include "maintenance/sizes.h"
 #include "maintenance/where_used.h"
@@ -86,6 +87,16 @@ void wireCheckCommands(TForm1& form) {
     addWhereUsedItem(form, "Where is used this multisample ?", [&form] {
         return maintenance::WhereUsedStart{
             maintenance::WhereUsedStart::Kind::Multisample, {}, record(form.currentMultisample())};
+    });
+    // The files grid: the WAV file of the current slot.
+    addWhereUsedItem(form, "Open WAV File Location In Windows Explorer...", [&form] {
+        const int slot = form.multisamplesPage()->filesGrid()->currentIndex().row();
+        const bank::Bank& b = form.workspace().working();
+        std::string path;
+        if (slot >= 0 && size_t(slot) < bank::kSlotsPerMultisample) {
+            path = b.multisamplePath(record(form.currentMultisample()), size_t(slot));
+        }
+        return maintenance::WhereUsedStart{maintenance::WhereUsedStart::Kind::Path, path, 0};
     });
 }
 
