@@ -1,5 +1,6 @@
 // Safe replacement of a file's contents: temporary file, fsync, rename.
 #include "files/replace_file.h"
+#include "files/posix_file.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -14,41 +15,6 @@
 namespace kb::bank {
 
 namespace {
-
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-bool writeAll(int fd, const uint8_t* data, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void syncDirectory(const std::string& path) {
-    const int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 std::string reason(const char* what, const std::string& name, int error) {
     return std::string(what) + " " + name + ": " + std::strerror(error);
@@ -117,7 +83,7 @@ bool ReplaceFileContents(const ReplaceTarget& target,
     for (std::span<const uint8_t> piece : pieces) {
         if (!ok)
             break;
-        ok = writeAll(fd, piece.data(), piece.size());
+        ok = WriteAll(fd, piece.data(), piece.size());
     }
     ok = ok && ::fsync(fd) == 0;
     const int writeError = errno;
@@ -149,14 +115,14 @@ bool ReplaceFileContents(const ReplaceTarget& target,
             return false;
         }
         temps.names[i + 1].clear();
-        syncDirectory(target.names[i + 1]);
+        SyncFolderOf(target.names[i + 1]);
     }
     if (::rename(tempName.c_str(), primary.c_str()) != 0) {
         error = reason("Cannot replace", primary, errno);
         return false;
     }
     temps.names[0].clear();
-    syncDirectory(primary);
+    SyncFolderOf(primary);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // ReplacingFile: temporary file beside the target, renamed into place when complete.
 #include "files/replacing_file.h"
+#include "files/posix_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,24 +16,6 @@ namespace {
 
 constexpr size_t kBufferBytes = size_t{256} << 10;
 constexpr int kMaxNameAttempts = 100;
-
-bool writeAll(int fd, const uint8_t* data, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool pwriteAll(int fd, const uint8_t* data, size_t length, uint64_t offset) {
     while (length > 0) {
@@ -92,7 +75,7 @@ bool ReplacingFile::write(const void* data, size_t length) {
     if (m_buffer.size() + length > kBufferBytes && !flush())
         return false;
     if (length >= kBufferBytes) {
-        if (!writeAll(m_fd, bytes, length))
+        if (!WriteAll(m_fd, bytes, length))
             return fail("Cannot write file ", errno);
         return true;
     }
@@ -148,7 +131,7 @@ void ReplacingFile::abort() {
 bool ReplacingFile::flush() {
     if (m_buffer.empty())
         return true;
-    if (!writeAll(m_fd, m_buffer.data(), m_buffer.size()))
+    if (!WriteAll(m_fd, m_buffer.data(), m_buffer.size()))
         return fail("Cannot write file ", errno);
     m_buffer.clear();
     return true;

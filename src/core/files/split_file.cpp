@@ -1,6 +1,7 @@
 // Volume chain writer (temporary files renamed into place on Close) and reader (pread over
 // the chain, with a read-ahead cache for small reads).
 #include "files/split_file.h"
+#include "files/posix_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,24 +39,6 @@ mode_t newFileMode() {
     return mode;
 }
 
-bool writeAll(int fd, const uint8_t* data, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Reads up to `length` bytes at `offset`; fewer only at the end of the file or on an error.
 size_t preadAll(int fd, uint8_t* buffer, size_t length, uint64_t offset) {
     size_t done = 0;
@@ -72,23 +55,6 @@ size_t preadAll(int fd, uint8_t* buffer, size_t length, uint64_t offset) {
         done += static_cast<size_t>(n);
     }
     return done;
-}
-
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-void syncDirectory(const std::string& path) {
-    const int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -155,7 +121,7 @@ bool MySplitFileWriter::startVolume() {
 bool MySplitFileWriter::flushBuffer() {
     if (m_buffer.empty())
         return true;
-    if (!writeAll(m_fd, m_buffer.data(), m_buffer.size())) {
+    if (!WriteAll(m_fd, m_buffer.data(), m_buffer.size())) {
         fail("Cannot write file " + m_finalNames.back() + ": " + describeErrno(errno));
         return false;
     }
@@ -186,7 +152,7 @@ bool MySplitFileWriter::appendToVolume(const uint8_t* data, size_t length) {
         if (!flushBuffer())
             return false;
         if (length >= kWriteBufferSize) {
-            if (!writeAll(m_fd, data, length)) {
+            if (!WriteAll(m_fd, data, length)) {
                 fail("Cannot write file " + m_finalNames.back() + ": " + describeErrno(errno));
                 return false;
             }
@@ -268,7 +234,7 @@ bool MySplitFileWriter::Close() {
             }
         }
     }
-    syncDirectory(m_basePath);
+    SyncFolderOf(m_basePath);
     m_open = false;
     return !failed();
 }
