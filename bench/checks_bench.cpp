@@ -22,7 +22,6 @@
 #include "bank/bank.h"
 #include "editing/edit_history.h"
 #include "maintenance/checks.h"
-#include "maintenance/search_lists.h"
 #include "maintenance/where_used.h"
 #include "ui/scripted_ui.h"
 
@@ -263,17 +262,5 @@ void BM_WhereUsedPath(benchmark::State& state) {
             mt::WhereUsedLines(*d.bank, {mt::WhereUsedStart::Kind::Path, path, 0}));
 }
 BENCHMARK(BM_WhereUsedPath)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SearchLists(benchmark::State& state) {
-    BenchData& d = data();
-    size_t found = 0;
-    for (auto _ : state) {
-        const mt::SearchLists lists = mt::BuildSearchLists(
-            *d.bank, "instrument 0123/velocity 01/sample_004", {true, true, true, true});
-        found = lists.paths.size();
-    }
-    state.counters["paths"] = static_cast<double>(found);
-}
-BENCHMARK(BM_SearchLists)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,9 +1,8 @@
-// The where-used chain and the search assistant's result lists.
+// The where-used chain.
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "maintenance/search_lists.h"
 #include "maintenance/where_used.h"
 #include "support/test_ui.h"
 
@@ -12,7 +11,7 @@ namespace {
 
 using bank::Bank;
 
-class WhereUsedAndSearch : public ::testing::Test {
+class WhereUsed : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_bank = std::make_unique<Bank>();
@@ -60,7 +59,7 @@ protected:
     static inline std::unique_ptr<Bank> s_bank;
 };
 
-TEST_F(WhereUsedAndSearch, ChainFromAWavPath) {
+TEST_F(WhereUsed, ChainFromAWavPath) {
     WhereUsedStart start{WhereUsedStart::Kind::Path, "/lib/C4.wav", 0};
     EXPECT_EQ(WhereUsedLines(bank(), start),
               (std::vector<std::string>{
@@ -79,7 +78,7 @@ TEST_F(WhereUsedAndSearch, ChainFromAWavPath) {
               }));
 }
 
-TEST_F(WhereUsedAndSearch, ChainFromAMultisampleASoundAndAnUnusedPath) {
+TEST_F(WhereUsed, ChainFromAMultisampleASoundAndAnUnusedPath) {
     EXPECT_EQ(WhereUsedLines(bank(), {WhereUsedStart::Kind::Multisample, "", 2}),
               (std::vector<std::string>{
                   "Where is this used: multisample MS0002 [Pads]",
@@ -114,30 +113,6 @@ TEST_F(WhereUsedAndSearch, ChainFromAMultisampleASoundAndAnUnusedPath) {
     ShowWhereUsed(bank(), {WhereUsedStart::Kind::Sound, "", 6}, ui);
     ASSERT_EQ(ui.reports().size(), 1u);
     EXPECT_EQ(ui.reports()[0].title, "Report: Where Is This Used?");
-}
-
-TEST_F(WhereUsedAndSearch, SearchListsIgnoreLetterCase) {
-    const SearchLists all = BuildSearchLists(bank(), "pad", {});
-    EXPECT_EQ(all.presets, (std::vector<std::string>{"0012 Warm PAD 2"}));
-    EXPECT_EQ(all.sounds, (std::vector<std::string>{"0006 Warm Pad"}));
-    EXPECT_EQ(all.multisamples, (std::vector<std::string>{"0002 Pads"}));
-    EXPECT_TRUE(all.paths.empty());
-
-    const SearchLists paths = BuildSearchLists(bank(), "C4", {false, false, false, true});
-    EXPECT_TRUE(paths.presets.empty() && paths.sounds.empty() && paths.multisamples.empty());
-    EXPECT_EQ(paths.paths,
-              (std::vector<std::string>{"MS0001 - F048 /lib/C4.wav", "MS0003 - F048 /lib/C4.wav"}));
-
-    EXPECT_TRUE(BuildSearchLists(bank(), "", {true, true, true, true}).presets.empty());
-    // The empty-slot marker is no path.
-    EXPECT_EQ(BuildSearchLists(bank(), "- -", {false, false, false, true}).paths.size(), 0u);
-
-    EXPECT_TRUE(ContainsIgnoringCase("Warm PAD 2", "pad"));
-    EXPECT_TRUE(ContainsIgnoringCase("abc", "ABC"));
-    EXPECT_FALSE(ContainsIgnoringCase("ab", "abc"));
-    EXPECT_FALSE(
-        ContainsIgnoringCase("caf\xC9", "caf\xE9"));  // bytes beyond ASCII match only themselves
-    EXPECT_FALSE(ContainsIgnoringCase("abc", ""));
 }
 
 }  // namespace
