@@ -138,6 +138,12 @@ std::optional<std::string> toLatin1(std::string_view text) {
     return out;
 }
 
+// "MS%04u - F%03u ": the part of a path line before the path.
+constexpr size_t kPathLineHeadSize = 14;
+
+// How many paths ahead of the one searched the next one's text is fetched.
+constexpr size_t kPrefetchDistance = 8;
+
 // Writes `value` as `digits` decimal digits (zero-padded) at the end of `out`.
 void appendDigits(std::string& out, size_t value, size_t digits) {
     out.resize(out.size() + digits);
@@ -224,20 +230,34 @@ SearchResults Search(const bank::Bank& bank, std::string_view text, const Search
     }
 
     if (scope.paths) {
+        // The slots found first, then their lines in a buffer of the exact size: a text in
+        // every path gives over 100 MB of lines, which a growing buffer would copy again and
+        // again.
         const Matcher<Encoding::Utf8> paths(text);
         const auto all = bank.allMultisamplePaths();
-        std::string head;
+        std::vector<uint32_t> found;
+        size_t textSize = 0;
         for (size_t i = 0; i < all.size(); ++i) {
+            // Each path's text is a separate heap block: ask for a later one while this one is
+            // searched, as the scan otherwise waits on memory.
+            if (i + kPrefetchDistance < all.size())
+                __builtin_prefetch(all[i + kPrefetchDistance].data());
             const std::string& path = all[i];
             // The empty-slot marker is no path: "- -" must not list every empty slot.
-            if (!paths.in(path) || bank::isEmptyPath(path))
-                continue;
+            if (paths.in(path) && !bank::isEmptyPath(path)) {
+                found.push_back(uint32_t(i));
+                textSize += kPathLineHeadSize + path.size();
+            }
+        }
+        results.paths.reserve(found.size(), textSize);
+        std::string head;
+        for (const uint32_t i : found) {
             head.assign("MS");
             appendDigits(head, i / bank::kSlotsPerMultisample, 4);
             head.append(" - F");
             appendDigits(head, i % bank::kSlotsPerMultisample, 3);
             head.push_back(' ');
-            results.paths.append(head, path);
+            results.paths.append(head, all[i]);
         }
     }
     return results;

@@ -36,6 +36,10 @@ public:
         m_text.append(tail);
         m_ends.push_back(m_text.size());
     }
+    void reserve(size_t lines, size_t textSize) {
+        m_ends.reserve(lines);
+        m_text.reserve(textSize);
+    }
     std::vector<std::string> toStrings() const;
 
 private:
