@@ -544,6 +544,8 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
              << "Set Velo Zone values from zone names" << "Delete curent zone                     [CTRL + DEL]"
              << "Delete curent zone and move next zones UP" << "Insert zone at current position. Move next DOWN"
              << "Remove selected Drum Instrument" << "OFF" << "Export All DRUM Samples...";
+    // Assistants.
+    expected << "Open Search Assistant...";
     for (int sectors = 1; sectors <= 15; ++sectors) expected << QString::number(sectors);
     for (int copy = 0; copy < 2; ++copy) {
         expected << "Generic Drums" << "Kick" << "Snare" << "Claps" << "Toms" << "HiHats" << "Ride" << "Crash"
