@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -482,6 +484,7 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "Play/View audio from WAV files",
                               "Play/View audio from KBB bank",
                               "Play first sample with level 0",
+                              "DEFAULT WAVE OUT DEVICE",
                               "Export ALL Samples From Loaded Bank File...",
                               "Export Selected Multisample WAV Files...",
                               "Extract library common path",
@@ -489,6 +492,8 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "Import Revazev 2 Bank...",
                               "Copy All SetList numbers from Revazev 2 to Zavozid 3 Bank - Update KBB"};
     QStringList expected = enabled;
+    // One item per audio output found at start, after "DEFAULT WAVE OUT DEVICE".
+    for (const QAudioDevice& device : QMediaDevices::audioOutputs()) expected << device.description();
     // Audio tools.
     expected << "Apply 2ms Fade Out AFTER point of removing silence"
              << "Check end of WAV files for silence and report rezult"

@@ -1,5 +1,7 @@
 #include "audio/preview_player.h"
 
+#include <algorithm>
+
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
@@ -32,15 +34,16 @@ PreviewPlayer::PreviewPlayer(ui::Ui& ui, QObject* parent) : QObject(parent), m_u
     // The cursor follows the device's processed position: a window timer at the display's rate
     // moves it, so the plot is only ever touched on the window thread and needs no lock.
     m_cursorTimer.setInterval(15);
-    connect(&m_cursorTimer, &QTimer::timeout, this, [this] {
-        if (m_sink && m_plot) m_plot->SetCursor(static_cast<uint64_t>(processedBytes()));
-    });
+    connect(&m_cursorTimer, &QTimer::timeout, this, [this] { onTick(); });
 }
 
-PreviewPlayer::~PreviewPlayer() { stop(); }
+PreviewPlayer::~PreviewPlayer() {
+    stop();
+}
 
 qint64 PreviewPlayer::processedBytes() const {
-    if (!m_sink) return 0;
+    if (!m_sink)
+        return 0;
     // processedUSecs counts what the device has consumed; at 48 kHz one frame is 1/48 ms.
     const qint64 frames = m_sink->processedUSecs() * 48000 / 1000000;
     return frames * m_bytesPerFrame;
@@ -48,19 +51,22 @@ qint64 PreviewPlayer::processedBytes() const {
 
 bool PreviewPlayer::play(const uint8_t* data, size_t length, unsigned channels, WavePlot* plot) {
     stop();
-    if (length == 0 || data == nullptr) return false;
+    if (length == 0 || data == nullptr)
+        return false;
     QAudioFormat format;
     format.setSampleRate(48000);
     format.setChannelCount(channels == 2 ? 2 : 1);
     format.setSampleFormat(QAudioFormat::Int16);
     const QAudioDevice device = m_device.isNull() ? QMediaDevices::defaultAudioOutput() : m_device;
     if (device.isNull() || !device.isFormatSupported(format)) {
-        m_ui.Error("Wave Error", device.isNull() ? "No audio output device found"
-                                                 : "The audio device does not accept 48000 Hz 16-bit PCM");
+        m_ui.Error("Wave Error", device.isNull()
+                                     ? "No audio output device found"
+                                     : "The audio device does not accept 48000 Hz 16-bit PCM");
         return false;
     }
     m_bytesPerFrame = format.bytesPerFrame();
-    m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+    m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                      static_cast<qsizetype>(length));
     m_buffer.setBuffer(&m_bytes);
     m_buffer.open(QIODevice::ReadOnly);
     m_sink = std::make_unique<QAudioSink>(device, format);
@@ -81,24 +87,53 @@ bool PreviewPlayer::play(const uint8_t* data, size_t length, unsigned channels, 
 }
 
 void PreviewPlayer::onStateChanged() {
-    if (!m_sink) return;
+    if (!m_sink)
+        return;
     const QAudio::State state = m_sink->state();
     const QAudio::Error error = m_sink->error();
+    if (state == QAudio::IdleState && m_buffer.atEnd() &&
+        (error == QAudio::NoError || error == QAudio::UnderrunError)) {
+        // Every byte has been handed to the sound server, which still holds up to a buffer of
+        // them: the end comes when the played position reaches the length (the cursor timer
+        // looks), or after that time and some slack should the position stop moving.
+        const qint64 left = std::max<qint64>(m_bytes.size() - processedBytes(), 0);
+        m_drainDeadline = left * 1000 / (48000 * m_bytesPerFrame) + 250;
+        m_draining.start();
+        return;
+    }
+    if (state == QAudio::IdleState && error == QAudio::UnderrunError)
+        return;  // fed again soon
     if (state == QAudio::IdleState || state == QAudio::StoppedState) {
-        // Idle after the last byte is the normal end; any other error is the device's.
-        const bool failed = error != QAudio::NoError && !(state == QAudio::IdleState && error == QAudio::UnderrunError);
+        const bool failed = error != QAudio::NoError;
         finish();
-        if (failed) m_ui.Error("Wave Error", errorText(error).toStdString());
+        if (failed)
+            m_ui.Error("Wave Error", errorText(error).toStdString());
     }
 }
 
+void PreviewPlayer::onTick() {
+    if (!m_sink)
+        return;
+    const qint64 played = processedBytes();
+    if (m_draining.isValid() &&
+        (played >= m_bytes.size() || m_draining.hasExpired(m_drainDeadline))) {
+        finish();
+        return;
+    }
+    if (m_plot)
+        m_plot->SetCursor(static_cast<uint64_t>(played));
+}
+
 void PreviewPlayer::stop() {
-    if (m_sink) finish();
+    if (m_sink)
+        finish();
 }
 
 void PreviewPlayer::finish() {
     m_cursorTimer.stop();
-    if (m_plot) m_plot->SetCursor(UINT64_MAX);
+    m_draining.invalidate();
+    if (m_plot)
+        m_plot->SetCursor(UINT64_MAX);
     m_plot = nullptr;
     if (m_sink) {
         std::unique_ptr<QAudioSink> sink = std::move(m_sink);

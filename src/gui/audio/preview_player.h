@@ -5,6 +5,7 @@
 #include <QAudioDevice>
 #include <QBuffer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -36,7 +37,8 @@ public:
     // Stops at once; the cursor is removed.
     void stop();
     bool playing() const { return m_sink != nullptr; }
-    // Bytes the device has taken from the buffer so far.
+    // Bytes the device has played so far (the sound server's playing position, which trails
+    // what was handed to it by up to a buffer).
     qint64 processedBytes() const;
 
 signals:
@@ -44,6 +46,7 @@ signals:
 
 private:
     void onStateChanged();
+    void onTick();
     void finish();
 
     ui::Ui& m_ui;
@@ -52,6 +55,8 @@ private:
     QByteArray m_bytes;
     QBuffer m_buffer;
     QTimer m_cursorTimer;
+    QElapsedTimer m_draining;  // valid from the last byte handed over to the end
+    qint64 m_drainDeadline = 0;
     WavePlot* m_plot = nullptr;
     int m_bytesPerFrame = 2;
 };

@@ -108,12 +108,11 @@ void DrumSampleGrid::dropEvent(QDropEvent* event) {
 }
 
 DrumSamplesPage::DrumSamplesPage(bank::Workspace& ws, ui::Ui& ui, RefreshRequest refresh,
-                                 SourceSetting source, QWidget* parent)
+                                 PreviewSettings preview, QWidget* parent)
     : QWidget(parent),
       m_ws(ws),
       m_ui(ui),
-      m_refresh(std::move(refresh)),
-      m_source(std::move(source)) {
+      m_refresh(std::move(refresh)) {
     setObjectName("Drum Samples");
     m_model = new DrumSampleGridModel(ws.working(), this);
     m_grid = new DrumSampleGrid(this);
@@ -136,6 +135,7 @@ DrumSamplesPage::DrumSamplesPage(bank::Workspace& ws, ui::Ui& ui, RefreshRequest
         m_lastZoom = value;
     });
     connect(m_plot, &WavePlot::zoomChanged, m_zoomLabel, &QLabel::setText);
+    m_preview = new PreviewSlot(ui, std::move(preview), m_plot, this);
 
     auto* waveRow = new QHBoxLayout;
     waveRow->addWidget(m_plot);
@@ -153,6 +153,14 @@ DrumSamplesPage::DrumSamplesPage(bank::Workspace& ws, ui::Ui& ui, RefreshRequest
     connect(m_grid, &QTableView::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });
     connect(m_grid, &QTableView::clicked, this, [this] { showCurrentSample(); });
+    PlayWhileCtrlPressed(
+        m_grid,
+        [this](int row) {
+            SelectOnlyRow(m_grid, row);
+            showCurrentSample();
+            m_preview->play();
+        },
+        [this] { m_preview->stop(); });
     connect(m_grid, &DrumSampleGrid::filesDropped, this,
             [this](size_t record, const std::vector<std::string>& paths) {
                 addFilesFrom(record, paths);
@@ -254,23 +262,18 @@ void DrumSamplesPage::setStartOffsetOfSelected(int sectors) {
 void DrumSamplesPage::showCurrentSample() {
     const size_t d = CurrentRecord(m_grid);
     if (d == 0) {
+        m_preview->stop();
         m_plot->ShowText({});
         return;
     }
     const bank::Bank& bank = m_ws.working();
     audio::PreviewRequest request;
-    request.selectedRows = 1;
-    request.source = m_source ? m_source() : audio::PreviewSource::WavFiles;
+    request.selectedRows = std::max<size_t>(SelectedRecords(m_grid).size(), 1);
     request.wavPath = bank.drumPath(d);
     request.bankPath = m_ws.currentBankPath();
     request.locationWord = bank.drumSampleAt(d).locationWord();
     request.lengthSectors = bank.drumSampleAt(d).lengthSectors();
-    m_preview = audio::LoadPreview(request);
-    if (m_preview.ok()) {
-        m_plot->SetData(m_preview.data.data(), m_preview.data.size(), m_preview.channels == 2);
-    } else {
-        m_plot->ShowText(FromCore(m_preview.failure));
-    }
+    m_preview->load(request);
 }
 
 }  // namespace kb::gui

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/preview.h"
+#include "audio/preview_slot.h"
 #include "bank/workspace.h"
 #include "editor/drum_page_support.h"
 #include "ui/ui.h"
@@ -56,11 +57,9 @@ protected:
 class DrumSamplesPage : public QWidget {
     Q_OBJECT
 public:
-    // Where the wave view reads the audio from (the Settings menu's choice).
-    using SourceSetting = std::function<audio::PreviewSource()>;
-
+    // `preview`: the Settings menu's choices for the wave view and its playback.
     DrumSamplesPage(bank::Workspace& ws, ui::Ui& ui, RefreshRequest refresh,
-                    SourceSetting source = {}, QWidget* parent = nullptr);
+                    PreviewSettings preview = {}, QWidget* parent = nullptr);
 
     // Answers refresh::kDrumSamples (the grid and the wave view).
     void refresh(int mask);
@@ -69,6 +68,7 @@ public:
     DrumSampleGridModel* model() const { return m_model; }
     QMenu* popupMenu() const { return m_popup; }
     WavePlot* wavePlot() const { return m_plot; }
+    PreviewSlot* previewSlot() const { return m_preview; }
 
     // The pop-up commands, without their file dialogs.
     void removeSelected();
@@ -76,7 +76,8 @@ public:
     size_t addFilesFrom(size_t record, const std::vector<std::string>& paths);
     void setGroupOfSelected(int group);
     void setStartOffsetOfSelected(int sectors);
-    // Loads the current drum sample into the wave view.
+    // Loads the current drum sample into the wave view (stopping what plays); played while the
+    // left button is held on the view or, with Ctrl, on the sample's row.
     void showCurrentSample();
 
 private:
@@ -85,7 +86,6 @@ private:
     bank::Workspace& m_ws;
     ui::Ui& m_ui;
     RefreshRequest m_refresh;
-    SourceSetting m_source;
     DrumSampleGridModel* m_model = nullptr;
     DrumSampleGrid* m_grid = nullptr;
     QMenu* m_popup = nullptr;
@@ -93,7 +93,7 @@ private:
     QSpinBox* m_zoom = nullptr;
     QLabel* m_zoomLabel = nullptr;
     int m_lastZoom = 0;
-    audio::Preview m_preview;
+    PreviewSlot* m_preview = nullptr;
 };
 
 }  // namespace kb::gui

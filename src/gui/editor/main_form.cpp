@@ -28,6 +28,7 @@
 #include "bank/blend.h"
 #include "bank/record_sizes.h"
 #include "editor/bank_models.h"
+#include "editor/commands_preview.h"
 #include "editor/command_wiring.h"
 #include "editor/commands_prepare.h"
 #include "editor/drum_instruments_page.h"
@@ -109,10 +110,8 @@ TForm1::TForm1(ui::Ui& ui, StartProgress startProgress, QWidget* parent)
     m_pages->addTab(m_multisamplesPage, "Multisamples");
     m_pages->addTab(createSoundManagerPage(), "Sound Manager");
     const RefreshRequest refreshRequest = [this](int mask) { Refresh(mask); };
-    m_drumSamplesPage = new DrumSamplesPage(*m_workspace, m_ui, refreshRequest, [this] {
-        const QAction* bank = findAction("Play/View audio from KBB bank");
-        return bank && bank->isChecked() ? audio::PreviewSource::BankFile : audio::PreviewSource::WavFiles;
-    });
+    m_drumSamplesPage =
+        new DrumSamplesPage(*m_workspace, m_ui, refreshRequest, MenuPreviewSettings(*this));
     m_drumMultisamplesPage = new DrumMultisamplesPage(*m_workspace, m_ui, refreshRequest);
     m_drumInstrumentsPage = new DrumInstrumentsPage(*m_workspace, m_ui, refreshRequest);
     m_pages->addTab(m_drumSamplesPage, "Drum Samples");

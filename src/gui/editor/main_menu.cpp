@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include "editor/command_wiring.h"
+#include "editor/commands_preview.h"
 #include "editor/main_form.h"
 #include "editor/multisamples_page.h"
 
@@ -241,6 +242,7 @@ void TForm1::createMenus() {
     wirePrepareCommands(*this);
     wireCardCommands(*this);
     wireAssistantCommands(*this);
+    wirePreviewCommands(*this);
 }
 
 QAction* wireCommand(TForm1& form, const QString& caption, std::function<void()> command) {

@@ -4,8 +4,12 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <QScopedValueRollback>
+
 #include "audio/preview_player.h"
+#include "audio/preview_slot.h"
 #include "audio/wave_plot.h"
+#include "editor/commands_preview.h"
 
 #include <QActionGroup>
 #include <QDragEnterEvent>
@@ -150,30 +154,42 @@ MultisamplesPage::MultisamplesPage(TForm1& form, MultisampleGridModel* gridModel
     auto* inner = new QTabWidget;
     auto* player = new QWidget;
     auto* playerLayout = new QGridLayout(player);
-    m_plot = new WavePlot;
-    m_plot->setObjectName("wavePlot");
-    m_zoomLabel = new QLabel(m_plot->ZoomText());
+    auto* plot = new WavePlot;
+    plot->setObjectName("wavePlot");
+    m_zoomLabel = new QLabel(plot->ZoomText());
     auto* zoomUp = new QToolButton;
     zoomUp->setArrowType(Qt::UpArrow);
     auto* zoomDown = new QToolButton;
     zoomDown->setArrowType(Qt::DownArrow);
-    connect(zoomUp, &QToolButton::clicked, m_plot, [this] { m_plot->Zoom(true); });
-    connect(zoomDown, &QToolButton::clicked, m_plot, [this] { m_plot->Zoom(false); });
-    connect(m_plot, &WavePlot::zoomChanged, m_zoomLabel, &QLabel::setText);
-    playerLayout->addWidget(m_plot, 0, 0, 3, 1, Qt::AlignLeft | Qt::AlignTop);
+    connect(zoomUp, &QToolButton::clicked, plot, [plot] { plot->Zoom(true); });
+    connect(zoomDown, &QToolButton::clicked, plot, [plot] { plot->Zoom(false); });
+    connect(plot, &WavePlot::zoomChanged, m_zoomLabel, &QLabel::setText);
+    playerLayout->addWidget(plot, 0, 0, 3, 1, Qt::AlignLeft | Qt::AlignTop);
     playerLayout->addWidget(zoomUp, 0, 1);
     playerLayout->addWidget(zoomDown, 1, 1);
     playerLayout->addWidget(m_zoomLabel, 2, 1, Qt::AlignTop);
     playerLayout->setColumnStretch(2, 1);
     playerLayout->setRowStretch(3, 1);
-    m_player = new PreviewPlayer(form.userInterface(), this);
-    connect(m_plot, &WavePlot::pressed, this, [this] { playPreview(); });
-    connect(m_plot, &WavePlot::released, this, [this] { stopPreview(); });
+    m_preview = new PreviewSlot(form.userInterface(), MenuPreviewSettings(form), plot, this);
     inner->addTab(player, "Current WAV file Plot/Player");
     connect(inner, &QTabWidget::currentChanged, this, [this, player, inner] {
         if (inner->currentWidget() == player) loadPreview();
     });
-    connect(m_files->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { loadPreview(); });
+    connect(m_files->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_selectingToPlay) loadPreview();
+    });
+    // Ctrl + press on a slot loads it and plays it while the button is held.
+    PlayWhileCtrlPressed(
+        m_files,
+        [this](int row) {
+            {
+                const QScopedValueRollback selecting(m_selectingToPlay, true);
+                SelectOnlyRow(m_files, row);
+            }
+            loadPreview();
+            playPreview();
+        },
+        [this] { stopPreview(); });
     m_comment = new QPlainTextEdit;
     connect(m_comment, &QPlainTextEdit::textChanged, this, [this] {
         if (m_form.updatingControls())
@@ -199,15 +215,12 @@ MultisamplesPage::MultisamplesPage(TForm1& form, MultisampleGridModel* gridModel
 }
 
 void MultisamplesPage::loadPreview() {
-    stopPreview();
     const bank::Workspace& ws = m_form.workspace();
     const size_t m = size_t(m_form.currentMultisample());
     const QModelIndexList rows = m_files->selectionModel()->selectedRows();
     const int row = rows.isEmpty() ? m_files->currentIndex().row() : rows.front().row();
     audio::PreviewRequest request;
     request.selectedRows = size_t(rows.size());
-    const QAction* fromBank = m_form.findAction("Play/View audio from KBB bank");
-    request.source = fromBank && fromBank->isChecked() ? audio::PreviewSource::BankFile : audio::PreviewSource::WavFiles;
     if (row >= 0 && row < int(bank::kSlotsPerMultisample)) {
         const size_t k = size_t(row);
         request.wavPath = ws.working().multisamplePath(m, k);
@@ -216,26 +229,16 @@ void MultisamplesPage::loadPreview() {
         request.locationWord = slot.locationWord();
         request.lengthSectors = slot.lengthSectors();
     }
-    m_preview = audio::LoadPreview(request);
-    if (m_preview.ok()) {
-        m_plot->SetData(m_preview.data.data(), m_preview.data.size(), m_preview.channels == 2);
-    } else {
-        m_plot->ShowText(QString::fromStdString(m_preview.failure));
-    }
+    m_preview->load(request);
 }
 
-void MultisamplesPage::playPreview() {
-    if (!m_preview.ok() || m_preview.data.empty()) return;
-    const QAction* zeroFirst = m_form.findAction("Play first sample with level 0");
-    if (zeroFirst && zeroFirst->isChecked()) {
-        audio::ZeroFirstFrame(m_preview);
-    }
-    m_player->play(m_preview.data.data(), m_preview.data.size(), m_preview.channels, m_plot);
-}
+void MultisamplesPage::playPreview() { m_preview->play(); }
 
-void MultisamplesPage::stopPreview() {
-    if (m_player) m_player->stop();
-}
+void MultisamplesPage::stopPreview() { m_preview->stop(); }
+
+WavePlot* MultisamplesPage::wavePlot() const { return m_preview->plot(); }
+
+PreviewPlayer* MultisamplesPage::previewPlayer() const { return m_preview->player(); }
 
 void MultisamplesPage::createPopup() {
     m_filesPopup = new QMenu(this);

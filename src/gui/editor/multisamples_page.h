@@ -22,6 +22,7 @@ namespace kb::gui {
 class FilesGridModel;
 class MultisampleGridModel;
 class PreviewPlayer;
+class PreviewSlot;
 class TForm1;
 class WavePlot;
 
@@ -77,12 +78,13 @@ public:
     void previewPlacement(const QStringList& files);
 
     // The preview of the selected slot: loaded into the plot (or its failure text shown there),
-    // played while the left button is held on the plot.
+    // played while the left button is held on the plot or on the slot's row with Ctrl.
     void loadPreview();
     void playPreview();
     void stopPreview();
-    WavePlot* wavePlot() const { return m_plot; }
-    PreviewPlayer* previewPlayer() const { return m_player; }
+    WavePlot* wavePlot() const;
+    PreviewPlayer* previewPlayer() const;
+    PreviewSlot* previewSlot() const { return m_preview; }
 
 private:
     void createPopup();
@@ -91,10 +93,9 @@ private:
     TForm1& m_form;
     MultisampleGridModel* m_gridModel;
     QTableView* m_grid = nullptr;
-    WavePlot* m_plot = nullptr;
     QLabel* m_zoomLabel = nullptr;
-    PreviewPlayer* m_player = nullptr;
-    audio::Preview m_preview;
+    PreviewSlot* m_preview = nullptr;
+    bool m_selectingToPlay = false;
     FilesGridView* m_files = nullptr;
     FilesGridModel* m_filesModel = nullptr;
     QPlainTextEdit* m_comment = nullptr;
