@@ -38,6 +38,7 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 
 constexpr int kFrameBytes = 4;  // the sink records 16-bit stereo
+constexpr const char* kNoSound = "no sound server answers (scripts/start-audio starts one)";
 
 // `frames` frames of noise: every stretch of it is found in one place only.
 Bytes noise(size_t frames, unsigned channels, unsigned seed) {
@@ -128,12 +129,12 @@ private slots:
     void cleanup();
 
     void deviceListHasTheDefaultFirstAndOneChoice();
+    void twoDrumRowsShowMultipleSelectionAndDoNotPlay();
     void playsWavFilesAndBankSamples();
     void firstFrameAtLevelZeroIsPlayedNotWritten();
     void cursorFollowsAndReleaseStops();
 
 private:
-    void requireSound();
     // Plays what the page `page` has loaded by holding the button on its plot until the end, and
     // returns the recording.
     QByteArray playToEnd(WavePlot* plot, PreviewPlayer* player);
@@ -153,11 +154,12 @@ void PreviewPlaybackTest::initTestCase() {
     m_sound = true;
     m_sink = QString("kbank_preview_%1").arg(QCoreApplication::applicationPid());
     QByteArray module;
-    QVERIFY2(run("pactl",
-                 {"load-module", "module-null-sink", "sink_name=" + m_sink, "rate=48000",
-                  "format=s16le", "channels=2", "norewinds=1", "sink_properties=device.description=" + m_sink},
-                 &module),
-             "a null sink could not be added");
+    QVERIFY2(
+        run("pactl",
+            {"load-module", "module-null-sink", "sink_name=" + m_sink, "rate=48000", "format=s16le",
+             "channels=2", "norewinds=1", "sink_properties=device.description=" + m_sink},
+            &module),
+        "a null sink could not be added");
     m_module = QString::fromLatin1(module);
     // The sound server tells Qt about the new sink asynchronously.
     const auto present = [this] {
@@ -184,11 +186,6 @@ void PreviewPlaybackTest::cleanup() {
     for (const auto& box : m_ui->boxes()) qWarning() << box.title.c_str() << box.text.c_str();
     QVERIFY(m_ui->boxes().empty());
     m_form.reset();
-}
-
-void PreviewPlaybackTest::requireSound() {
-    if (!m_sound)
-        QSKIP("no sound server answers (scripts/start-audio starts one)");
 }
 
 void PreviewPlaybackTest::chooseTestSink() {
@@ -240,12 +237,43 @@ void PreviewPlaybackTest::deviceListHasTheDefaultFirstAndOneChoice() {
     QVERIFY(kb::gui::ChosenOutputDevice(*m_form).isNull());
 }
 
+// Needs no sound: a selection of two drum samples is not loaded, and pressing the plot then
+// plays nothing; a click on one row loads it again.
+void PreviewPlaybackTest::twoDrumRowsShowMultipleSelectionAndDoNotPlay() {
+    const QString path = m_dir->filePath("d.wav");
+    kb::test::WavBuilder().channels(1).dataBytes(4800).writeTo(path.toStdString());
+    bank::Bank& working = m_form->workspace().working();
+    working.drumPath(1) = working.drumPath(2) = path.toStdString();
+    m_form->findAction("Play/View audio from WAV files")->trigger();
+    m_form->Refresh(-1);
+    m_form->showPage(Page::DrumSamples);
+    auto* drums = m_form->drumSamplesPage();
+    QTableView* grid = drums->grid();
+    const auto row = [grid](int r) {
+        return grid->visualRect(grid->model()->index(r, 1)).center();
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row(0));
+    QVERIFY(drums->wavePlot()->hasData());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, row(1));
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 2);
+    QVERIFY(!drums->wavePlot()->hasData());
+    WavePlot expected;
+    expected.ShowText("Multiple selection");
+    QCOMPARE(drums->wavePlot()->image(), expected.image());
+    QTest::mousePress(drums->wavePlot(), Qt::LeftButton, {}, {10, 10});
+    QVERIFY(!drums->previewSlot()->player()->playing());
+    QTest::mouseRelease(drums->wavePlot(), Qt::LeftButton, {}, {10, 10});
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row(1));
+    QVERIFY(drums->wavePlot()->hasData());
+}
+
 // A mono and a stereo WAV file, and a stereo multisample sample that crosses from one bank
 // volume into the next and a mono drum sample, both read from the built bank file: each is found
 // whole in what the chosen sink played. The WAV file of a slot is played by Ctrl + press on its
 // row, the rest from the plots.
 void PreviewPlaybackTest::playsWavFilesAndBankSamples() {
-    requireSound();
+    if (!m_sound)
+        QSKIP(kNoSound);
     chooseTestSink();
     bank::Bank& working = m_form->workspace().working();
     const Bytes stereo = noise(2400, 2, 1), mono = noise(2400, 1, 2);
@@ -311,7 +339,8 @@ void PreviewPlaybackTest::playsWavFilesAndBankSamples() {
 
 // The setting zeroes the first frame of what is played; the file keeps it.
 void PreviewPlaybackTest::firstFrameAtLevelZeroIsPlayedNotWritten() {
-    requireSound();
+    if (!m_sound)
+        QSKIP(kNoSound);
     chooseTestSink();
     Bytes pcm = noise(2400, 2, 5);
     const Bytes loud = {0xff, 0x7f, 0x01, 0x80};  // +32767, -32767
@@ -350,7 +379,8 @@ void PreviewPlaybackTest::firstFrameAtLevelZeroIsPlayedNotWritten() {
 // While the button is held the cursor walks right; at the end of the sample it is removed, and
 // a release stops the device at once: the rest of a long sample is never heard.
 void PreviewPlaybackTest::cursorFollowsAndReleaseStops() {
-    requireSound();
+    if (!m_sound)
+        QSKIP(kNoSound);
     chooseTestSink();
     const Bytes shortPcm = noise(9600, 2, 6);   // 0.2 s
     const Bytes longPcm = noise(480000, 2, 7);  // 10 s
