@@ -221,6 +221,10 @@ void PreviewPlaybackTest::deviceListHasTheDefaultFirstAndOneChoice() {
     QCOMPARE(items[0]->text(), QString("DEFAULT WAVE OUT DEVICE"));
     QVERIFY(items[0]->isChecked());
     QVERIFY(kb::gui::ChosenOutputDevice(*m_form).isNull());
+    auto* menu = qobject_cast<QMenu*>(items[0]->parent());
+    QVERIFY(menu && menu->title() == "Audio Output Device");
+    menu->adjustSize();
+    menu->grab().save(QString(KBANK_SCREENSHOT_DIR) + "/audio_output_devices.png");
     if (items.size() < 2)
         return;
     const QAudioDevice systemDefault = QMediaDevices::defaultAudioOutput();
