@@ -32,41 +32,37 @@ QString errorText(QAudio::Error error) {
 
 PreviewPlayer::PreviewPlayer(ui::Ui& ui, QObject* parent) : QObject(parent), m_ui(ui) {
     // The cursor follows the device's processed position: a window timer at the display's rate
-    // moves it, so the plot is only ever touched on the window thread and needs no lock.
+    // moves it, so the plot is only ever touched on the window thread and needs no lock (the
+    // sink has no position notification of its own, and a thread would gain nothing: the
+    // position is a cheap query and the cursor is drawn at the display's rate anyway).
     m_cursorTimer.setInterval(15);
     connect(&m_cursorTimer, &QTimer::timeout, this, [this] { onTick(); });
 }
 
-PreviewPlayer::~PreviewPlayer() {
-    stop();
-}
+PreviewPlayer::~PreviewPlayer() { stop(); }
 
 qint64 PreviewPlayer::processedBytes() const {
-    if (!m_sink)
-        return 0;
-    // processedUSecs counts what the device has consumed; at 48 kHz one frame is 1/48 ms.
+    if (!m_sink) return 0;
+    // processedUSecs is the sound server's playing position; at 48 kHz one frame is 1/48 ms.
     const qint64 frames = m_sink->processedUSecs() * 48000 / 1000000;
     return frames * m_bytesPerFrame;
 }
 
 bool PreviewPlayer::play(const uint8_t* data, size_t length, unsigned channels, WavePlot* plot) {
     stop();
-    if (length == 0 || data == nullptr)
-        return false;
+    if (length == 0 || data == nullptr) return false;
     QAudioFormat format;
     format.setSampleRate(48000);
     format.setChannelCount(channels == 2 ? 2 : 1);
     format.setSampleFormat(QAudioFormat::Int16);
     const QAudioDevice device = m_device.isNull() ? QMediaDevices::defaultAudioOutput() : m_device;
     if (device.isNull() || !device.isFormatSupported(format)) {
-        m_ui.Error("Wave Error", device.isNull()
-                                     ? "No audio output device found"
-                                     : "The audio device does not accept 48000 Hz 16-bit PCM");
+        m_ui.Error("Wave Error", device.isNull() ? "No audio output device found"
+                                                 : "The audio device does not accept 48000 Hz 16-bit PCM");
         return false;
     }
     m_bytesPerFrame = format.bytesPerFrame();
-    m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                      static_cast<qsizetype>(length));
+    m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
     m_buffer.setBuffer(&m_bytes);
     m_buffer.open(QIODevice::ReadOnly);
     m_sink = std::make_unique<QAudioSink>(device, format);
@@ -87,8 +83,7 @@ bool PreviewPlayer::play(const uint8_t* data, size_t length, unsigned channels, 
 }
 
 void PreviewPlayer::onStateChanged() {
-    if (!m_sink)
-        return;
+    if (!m_sink) return;
     const QAudio::State state = m_sink->state();
     const QAudio::Error error = m_sink->error();
     if (state == QAudio::IdleState && m_buffer.atEnd() &&
@@ -101,39 +96,32 @@ void PreviewPlayer::onStateChanged() {
         m_draining.start();
         return;
     }
-    if (state == QAudio::IdleState && error == QAudio::UnderrunError)
-        return;  // fed again soon
+    if (state == QAudio::IdleState && error == QAudio::UnderrunError) return;  // fed again soon
     if (state == QAudio::IdleState || state == QAudio::StoppedState) {
         const bool failed = error != QAudio::NoError;
         finish();
-        if (failed)
-            m_ui.Error("Wave Error", errorText(error).toStdString());
+        if (failed) m_ui.Error("Wave Error", errorText(error).toStdString());
     }
 }
 
 void PreviewPlayer::onTick() {
-    if (!m_sink)
-        return;
+    if (!m_sink) return;
     const qint64 played = processedBytes();
-    if (m_draining.isValid() &&
-        (played >= m_bytes.size() || m_draining.hasExpired(m_drainDeadline))) {
+    if (m_draining.isValid() && (played >= m_bytes.size() || m_draining.hasExpired(m_drainDeadline))) {
         finish();
         return;
     }
-    if (m_plot)
-        m_plot->SetCursor(static_cast<uint64_t>(played));
+    if (m_plot) m_plot->SetCursor(static_cast<uint64_t>(played));
 }
 
 void PreviewPlayer::stop() {
-    if (m_sink)
-        finish();
+    if (m_sink) finish();
 }
 
 void PreviewPlayer::finish() {
     m_cursorTimer.stop();
     m_draining.invalidate();
-    if (m_plot)
-        m_plot->SetCursor(UINT64_MAX);
+    if (m_plot) m_plot->SetCursor(UINT64_MAX);
     m_plot = nullptr;
     if (m_sink) {
         std::unique_ptr<QAudioSink> sink = std::move(m_sink);
