@@ -25,6 +25,14 @@ std::vector<std::string> checkNames() {
     return names;
 }
 
+// The fixes whose whole purpose is the changed bank; reverb-damping also reports, so it runs
+// without -o.
+bool needsOutput(maintenance::CheckId id) {
+    using maintenance::CheckId;
+    return id == CheckId::RemoveUnusedMultisamples || id == CheckId::FixDuplicatedSounds ||
+           id == CheckId::FixStereoGroup;
+}
+
 int usage(const std::string& text) {
     std::cerr << "kbank: " << text << std::endl;
     return kExitUsage;
@@ -50,7 +58,8 @@ CommandRunner defineCheck(CLI::App& sub) {
         ->check(CLI::Range(size_t{0}, kLastRecord));
     sub.add_option(
         "-o", args->out,
-        "Script to write the changed bank to (remove-unused-multisamples, reverb-damping)");
+        "Script to write the changed bank to (remove-unused-multisamples, reverb-damping, "
+        "fix-duplicated-sounds, fix-stereo-group)");
     return [args](TerminalUi& ui) {
         const CheckInfo& info = *maintenance::FindCheck(args->name);
         maintenance::CurrentItems current;
@@ -66,7 +75,7 @@ CommandRunner defineCheck(CLI::App& sub) {
         }
         if (!info.changesBank && !args->out.empty())
             return usage("check " + args->name + " does not change the bank; -o has no use");
-        if (info.id == maintenance::CheckId::RemoveUnusedMultisamples && args->out.empty())
+        if (needsOutput(info.id) && args->out.empty())
             return usage("check " + args->name + " needs -o OUT.kbs for the changed bank");
 
         bank::Workspace ws;

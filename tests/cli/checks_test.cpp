@@ -94,7 +94,9 @@ TEST_F(KbankChecks, CurrentItemsAndUsageErrors) {
 
     EXPECT_EQ(kbank({"check", "sound-use", in}).status, 2);
     EXPECT_EQ(kbank({"check", "sound-use", in, "--sound", "10000"}).status, 2);
-    EXPECT_EQ(kbank({"check", "free-sounds", in}).status, 2);
+    EXPECT_EQ(kbank({"check", "no-such-check", in}).status, 2);
+    EXPECT_EQ(kbank({"--yes", "check", "fix-duplicated-sounds", in}).status, 2);
+    EXPECT_EQ(kbank({"--yes", "check", "fix-stereo-group", in}).status, 2);
     EXPECT_EQ(kbank({"check", "non-latin", in, "-o", path("x.kbs")}).status, 2);
     EXPECT_EQ(kbank({"check", "remove-unused-multisamples", in}).status, 2);
     EXPECT_EQ(kbank({"check", "non-latin", path("missing.kbs")}).status, 1);
@@ -140,6 +142,48 @@ TEST_F(KbankChecks, ReverbDampingFixesWithOutputAndSaysSoWithout) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Preset 0010 [ Concert ] - reverb 03  Damping: 099!"), std::string::npos)
         << r.out;
+}
+
+TEST_F(KbankChecks, SoundWorkersReportAndWriteTheFixedBank) {
+    auto bank = std::make_unique<kb::bank::Bank>();
+    kb::bank::ClearBank(*bank);
+    for (size_t s : {5, 6}) {
+        bank->soundAt(s).setName("Grand");
+        bank->soundAt(s).zone(0).setMultisample(1);
+    }
+    bank->soundAt(7).setName("Spare");
+    bank->presetAt(10).setName("Concert");
+    bank->presetAt(10).upper(0).setSoundNumber(6);
+    bank->presetAt(10).upper(0).setOn(true);
+    kb::test::TestUi ui;
+    const std::string in = path("sounds.kbs").string();
+    ASSERT_TRUE(kb::bank::SaveBankScript(*bank, in, ui));
+
+    RunResult r = kbank({"check", "free-sounds", in});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Report: FREE Sounds, not used in any preset\nSound 0005 [ Grand ]\nSound 0007 [ "
+              "Spare ]\n");
+
+    r = kbank({"--yes", "check", "fix-duplicated-sounds", in, "-o", path("fixed.kbs")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Report: Automatic fix DUPLICATED SOUNDS!\nPreset 0010 [ Concert ] Upper 1: Sound "
+              "0006 [ Grand ] -> Sound 0005 [ Grand ]\n");
+    r = kbank({"check", "free-sounds", path("fixed.kbs")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Report: FREE Sounds, not used in any preset\nSound 0006 [ Grand ]\nSound 0007 [ "
+              "Spare ]\n");
+
+    // Multisample 1 has no files: every sound is mono, and none has the Stereo bit.
+    r = kbank({"--yes", "check", "fix-stereo-group", in, "-o", path("stereo.kbs")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Automatic sounds STEREO GROUP checker...: No change in sounds STEREO "
+                         "GROUP status."),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(KbankChecks, WhereUsedPrintsTheChain) {

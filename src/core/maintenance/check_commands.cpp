@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "maintenance/sound_fixes.h"
 #include "text/printf.h"
 
 namespace kb::maintenance {
@@ -78,6 +79,22 @@ constexpr std::array kChecks = {
     CheckInfo{CheckId::WavFilesExist, "wav-files", "Check all WAV files for existing", "", "",
               "Report: Missing Files", "No missing WAV files !", "Sample Editor", CheckTarget::None,
               false},
+    CheckInfo{CheckId::FreeSounds, "free-sounds", "Check for FREE sounds, not used in any preset",
+              "", "", "Report: FREE Sounds, not used in any preset",
+              "No FREE Sounds, whu not used in any preset!", "Check For Sounds, not used in preset...",
+              CheckTarget::None, false},
+    CheckInfo{CheckId::FixDuplicatedSounds, "fix-duplicated-sounds",
+              "Automatic Fix Duplicated Sounds...", "Automatic Fix DUPLICATED SOUNDS!",
+              "Are You Sure ?", "Report: Automatic fix DUPLICATED SOUNDS!",
+              "No DUPLICATED SOUNDS found!", "Automatic fix DUPLICATED SOUNDS...",
+              CheckTarget::None, true},
+    CheckInfo{CheckId::FixStereoGroup, "fix-stereo-group",
+              "Check and auto fix sounds STEREO GROUP assignment...",
+              "Automatic fix SOUNDS Stereo Group Assignment!!!", kLongTimeQuestion,
+              "Report: Automatic sounds STEREO GROUP checker",
+              "No change in sounds STEREO GROUP status.\nStereo group assignment of all sounds are "
+              "OK!",
+              "Automatic sounds STEREO GROUP checker...", CheckTarget::None, true},
 };
 
 constexpr bool tableFollowsIds() {
@@ -127,6 +144,14 @@ ScanResult runScan(bank::Workspace& ws, const CheckInfo& info, const CurrentItem
                            [&](editing::Edit& e) { return CheckReverbDamping(e, ui); });
         case CheckId::WavFilesExist:
             return CheckWavFilesExist(bank, ui);
+        case CheckId::FreeSounds:
+            return CheckFreeSounds(bank, ui);
+        case CheckId::FixDuplicatedSounds:
+            return ws.edit(std::string(info.menuCaption),
+                           [&](editing::Edit& e) { return FixDuplicatedSounds(e, ui); });
+        case CheckId::FixStereoGroup:
+            return ws.edit(std::string(info.menuCaption),
+                           [&](editing::Edit& e) { return FixStereoGroup(e, ui); });
     }
     return {};
 }

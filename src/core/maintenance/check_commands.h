@@ -1,5 +1,5 @@
 // The menu commands around the consistency checks, shared by the desktop and kbank: confirmation,
-// the scan, then its report or its none-found message. The two that fix the bank run as one step of
+// the scan, then its report or its none-found message. Those that fix the bank run as one step of
 // the workspace's edit history.
 #pragma once
 
@@ -31,6 +31,9 @@ enum class CheckId {
     SameOscillatorMode,
     ReverbDamping,
     WavFilesExist,
+    FreeSounds,
+    FixDuplicatedSounds,
+    FixStereoGroup,
 };
 
 // What a check needs beyond the bank.
@@ -52,7 +55,7 @@ struct CheckInfo {
 inline constexpr std::string_view kLongTimeQuestion =
     "WARNING!!!\nFunction with Long Time Execution!\n\nAre You Sure to continue?";
 
-// Every check, in the order of the menus.
+// Every check; kbank lists them in this order.
 std::span<const CheckInfo> CheckTable();
 const CheckInfo& InfoOf(CheckId id);
 // The check that kbank calls `name`, or null.

@@ -30,7 +30,10 @@ int refreshMaskOf(maintenance::CheckId id) {
             return refresh::kMultisamples | refresh::kFiles | refresh::kSounds |
                    refresh::kLibraryPath;
         case maintenance::CheckId::ReverbDamping:
+        case maintenance::CheckId::FixDuplicatedSounds:
             return refresh::kPresets;
+        case maintenance::CheckId::FixStereoGroup:
+            return refresh::kSounds | refresh::kSoundManager;
         default:
             return 0;
     }

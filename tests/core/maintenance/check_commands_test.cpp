@@ -484,13 +484,13 @@ TEST_F(CheckCommands, EachCheckOnABankBuiltToTriggerIt) {
 }
 
 TEST_F(CheckCommands, EveryMenuCheckHasItsCaptionAndName) {
-    EXPECT_EQ(CheckTable().size(), 16u);
+    EXPECT_EQ(CheckTable().size(), 19u);
     for (const CheckInfo& info : CheckTable()) {
         EXPECT_EQ(FindCheck(info.name), &info);
         EXPECT_EQ(&InfoOf(info.id), &info);
         EXPECT_EQ(info.reportCaption.substr(0, 8), "Report: ");
     }
-    EXPECT_EQ(FindCheck("free-sounds"), nullptr);
+    EXPECT_EQ(FindCheck("no-such-check"), nullptr);
 }
 
 TEST_F(CheckCommands, ReverbFixIsOneUndoableStep) {
