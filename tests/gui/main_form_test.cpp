@@ -529,6 +529,9 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
              << "Check for duplicated samples..."
              << "Test for duplicated DRUM Samples..."
              << "Check for duplicated SOUNDS"
+             << "Check for FREE sounds, not used in any preset"
+             << "Automatic Fix Duplicated Sounds..."
+             << "Check and auto fix sounds STEREO GROUP assignment..."
              << "Check for SOUNDS, not assigned to any group"
              << "Check for SOUNDS, assigned to GROUPS - EQUAL to current sound"
              << "Check for SOUNDS, assigned to GROUPS - COMMON with current sound"
@@ -542,6 +545,11 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
              << "Where is this used?"
              << "Where is this used?"
              << "Where is this used?";
+    // Previous-generation imports: parameters only, and the formats nobody knows (a message).
+    expected << "Read Parameters ONLY - From Sampler Bank File Version 1,2,3..."
+             << "Load Multisamples and programs from OLD Version Bank (Sampler 1)"
+             << "Import Multisamples and Programs from OLD Version Bank (Sampler 1)"
+             << "Update Factory Reset Part of KBB Bank File...";
     // Drum pages' pop-up menus.
     expected << "Remove selected Drum sample file/s" << "Add ONE WAV file to selected position..."
              << "Add MULTIPLE WAV files, starting from current position..."

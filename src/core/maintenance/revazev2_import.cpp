@@ -285,6 +285,18 @@ void ConvertRevazev2Bank(Bank& bank, Revazev2Bank&& old) {
     convertAll(bank, old);
 }
 
+bool ReadRevazev2Parameters(editing::Edit& edit, const std::string& path, ui::Ui& ui,
+                            uint64_t volumeLimit) {
+    const auto old = std::make_unique<Revazev2Bank>();
+    ResetRevazev2Bank(*old);
+    if (!ReadRevazev2Bank(*old, path, ui, volumeLimit))
+        return false;
+    convertSetList(edit.globals(), old->globals(0));
+    for (size_t p = 0; p < kPresetCount; ++p) convertPreset(edit.preset(p), old->presetAt(0, p));
+    for (size_t s = 0; s < kSoundCount; ++s) convertSound(edit.sound(s), old->soundAt(0, s));
+    return true;
+}
+
 std::vector<std::string> Revazev2MigrationReport(const Revazev2Bank& old) {
     s2_preset freshPreset{};
     freshPreset.initialise();

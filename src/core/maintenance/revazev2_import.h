@@ -9,6 +9,7 @@
 #include "bank/bank.h"
 #include "bank/revazev2_bank.h"
 #include "bank/workspace.h"
+#include "editing/edit_history.h"
 #include "files/split_file.h"
 #include "ui/ui.h"
 
@@ -45,6 +46,14 @@ std::vector<std::string> Revazev2MigrationReport(const Revazev2Bank& old);
 // successful read. Returns whether the read succeeded.
 bool ImportRevazev2Command(Workspace& ws, const std::string& path, ui::Ui& ui,
                            bool showReport = true, uint64_t volumeLimit = VOLUME_LIMIT);
+
+// "Read Parameters ONLY - From Sampler Bank File Version 1,2,3...": reads the Revazev 2 bank at
+// `path` and converts only its set list (the one part of its global settings with a place in
+// ours), its presets and its sounds into the bank of `edit`, as ConvertRevazev2Bank converts them.
+// Multisamples, their paths and everything else stay. A failed read changes nothing (the reader
+// has told why). Returns whether the file was read.
+bool ReadRevazev2Parameters(editing::Edit& edit, const std::string& path, ui::Ui& ui,
+                            uint64_t volumeLimit = VOLUME_LIMIT);
 
 // Writes the set-list block of `bank`'s global_parameter (bytes 512..1535) over the six
 // copies of the global record in the bank file at `path` (first volume), in place; nothing

@@ -18,6 +18,17 @@ constexpr const char* kTargetTitle = "Update SETLIST Korvalith Zavozid 3 BANK fi
 constexpr const char* kTargetFilter = "Korvalith Zavozid 3 BANK file (*.kbb)|*.KBB";
 constexpr const char* kScriptTitle = "Save all data as Korvalith Zavozid 3 SCRIPT file!";
 constexpr const char* kScriptFilter = "Korvalith Zavozid 3 SCRIPT file (*.kbs)|*.KBS";
+constexpr const char* kParametersTitle = "Read parameters ONLY from Korvalith Samplers BANK file!";
+constexpr const char* kParametersFilter = "Korvalith Samplers BANK file (*.kbb)|*.KBB";
+constexpr const char* kParametersCaption =
+    "Read Parameters ONLY - From Sampler Bank File Version 1,2,3...";
+
+// No description of these files exists: the commands say so and leave every bank as it is.
+constexpr const char* kUnknownFormatTitle = "Info";
+constexpr const char* kSampler1Text =
+    "The bank file format of the OLD Version (Sampler 1) is not known.\n\nNothing was imported.";
+constexpr const char* kFactoryResetText =
+    "The Factory Reset part of a KBB bank file is not known.\n\nNo bank file was changed.";
 
 // The import replaces the working bank's records: unsaved changes are offered a save first.
 bool confirmReplace(TForm1& form, const std::function<QString()>& saveScript) {
@@ -71,6 +82,14 @@ bool CopySetListFromRevazev2(TForm1& form, const QString& path,
                                          form.userInterface());
 }
 
+bool ReadRevazev2Parameters(TForm1& form, const QString& path) {
+    const bool read = form.workspace().edit(kParametersCaption, [&](editing::Edit& e) {
+        return bank::ReadRevazev2Parameters(e, ToCorePath(path), form.userInterface());
+    });
+    form.Refresh(refresh::kAll);
+    return read;
+}
+
 void wireRevazev2Commands(TForm1& form) {
     const auto saveScript = [&form] { return askSave(form, kScriptTitle, kScriptFilter); };
     wireCommand(form, "Import Revazev 2 Bank...", [&form, saveScript] {
@@ -87,6 +106,19 @@ void wireRevazev2Commands(TForm1& form) {
                         return askSave(form, kTargetTitle, kTargetFilter);
                     });
                 });
+    wireCommand(form, kParametersCaption, [&form] {
+        const QString path =
+            form.fileDialogs().open(kParametersTitle, QtFileFilter(kParametersFilter));
+        if (!path.isEmpty())
+            ReadRevazev2Parameters(form, path);
+    });
+    for (const char* caption : {"Load Multisamples and programs from OLD Version Bank (Sampler 1)",
+                                "Import Multisamples and Programs from OLD Version Bank (Sampler 1)"}) {
+        wireCommand(form, caption,
+                    [&form] { form.userInterface().Info(kUnknownFormatTitle, kSampler1Text); });
+    }
+    wireCommand(form, "Update Factory Reset Part of KBB Bank File...",
+                [&form] { form.userInterface().Info(kUnknownFormatTitle, kFactoryResetText); });
 }
 
 }  // namespace kb::gui

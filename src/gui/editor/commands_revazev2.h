@@ -1,5 +1,4 @@
-// The two previous-generation commands without their file dialogs, for the menu wiring and the
-// tests.
+// The previous-generation commands without their file dialogs, for the menu wiring and the tests.
 #pragma once
 
 #include <QString>
@@ -20,5 +19,9 @@ bool ImportRevazev2Bank(TForm1& form, const QString& path,
 bool CopySetListFromRevazev2(TForm1& form, const QString& path,
                              const std::function<QString()>& saveScript,
                              const std::function<QString()>& chooseTarget);
+
+// Reads the previous-generation bank at `path` and converts its presets, sounds and set list into
+// the working bank as one step of the edit history, then refreshes. Returns whether it was read.
+bool ReadRevazev2Parameters(TForm1& form, const QString& path);
 
 }  // namespace kb::gui

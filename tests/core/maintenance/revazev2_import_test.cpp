@@ -22,6 +22,7 @@
 #include "files/revazev2_file.h"
 #include "files/script_file.h"
 #include "maintenance/revazev2_import.h"
+#include "support/bank_snapshot.h"
 #include "support/revazev2_builder.h"
 #include "support/temp_dir.h"
 #include "support/test_ui.h"
@@ -464,6 +465,94 @@ std::vector<uint8_t> Slurp(const std::string& path) {
     EXPECT_EQ(std::fread(out.data(), 1, out.size(), f), out.size());
     std::fclose(f);
     return out;
+}
+
+TEST(Revazev2Parameters, ConvertsPresetsSoundsAndSetListOnlyInOneUndoableStep) {
+    ScopedTempDir dir;
+    auto old = std::make_unique<Revazev2Bank>();
+    ResetRevazev2Bank(*old);
+    const uint32_t first = static_cast<uint32_t>(test::Revazev2TestDataOffset(2) / 512);
+    test::PlaceRevazev2Sample(*old, 5, 60, first, 2, true, "/old/mid.wav");
+    bytes::putPaddedText(old->presetAt(0, 8).bytes, 24, "Old Preset", ' ');
+    bytes::putPaddedText(old->soundAt(0, 9).bytes, 16, "Old Sound", ' ');
+    old->globals(0).setSetListEntry(3, 8);
+    ASSERT_TRUE(test::WriteRevazev2Volumes(test::BuildRevazev2File(*old, 2), dir.file("r2.kbb")));
+
+    // What the whole import makes of the same file, for the parts this one takes.
+    auto expected = ClearedBank();
+    {
+        auto read = std::make_unique<Revazev2Bank>();
+        ResetRevazev2Bank(*read);
+        test::TestUi ui;
+        ASSERT_TRUE(ReadRevazev2Bank(*read, dir.file("r2.kbb"), ui));
+        ConvertRevazev2Bank(*expected, *read);
+    }
+
+    Workspace ws;
+    Bank& bank = ws.working();
+    ClearBank(bank);
+    test::FillPattern(bank.globals().bytes, kGlobalParameterSize, 3);
+    bank.multisampleAt(7).setName("Mine");
+    bank.multisamplePath(7, 0) = "/mine/a.wav";
+    bank.drumPath(2) = "/mine/kick.wav";
+    ws.startNewHistory();
+    const test::BankSnapshot before(bank);
+
+    test::TestUi ui;
+    EXPECT_TRUE(ws.edit("Read parameters", [&](editing::Edit& e) {
+        return ReadRevazev2Parameters(e, dir.file("r2.kbb"), ui);
+    }));
+    EXPECT_EQ(ui.messages().back(), "Info|Bank loading OK!");
+    EXPECT_TRUE(ui.reports().empty());
+
+    const auto same = [&](Region r) {
+        const auto a = bank.regionBytes(r);
+        const auto b = expected->regionBytes(r);
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    };
+    EXPECT_TRUE(same(Region::Presets));
+    EXPECT_TRUE(same(Region::Sounds));
+    EXPECT_EQ(bank.presetAt(8).shortName(), "Old Preset              ");
+    EXPECT_EQ(bank.soundAt(9).name(), "Old Sound       ");
+    EXPECT_EQ(bank.globals().setListEntry(3), 8);
+    EXPECT_EQ(std::memcmp(bank.globals().bytes + 512, expected->globals().bytes + 512, 1024), 0);
+    // The rest of the global record, the multisamples and every path stay ours.
+    EXPECT_EQ(std::memcmp(bank.globals().bytes,
+                          before.image.data() + region(Region::GlobalParameter).offset, 512),
+              0);
+    EXPECT_EQ(std::memcmp(bank.globals().bytes + 1536,
+                          before.image.data() + region(Region::GlobalParameter).offset + 1536, 512),
+              0);
+    const size_t from = region(Region::Multisamples).offset;
+    EXPECT_EQ(std::memcmp(bank.image() + from, before.image.data() + from, kBankImageSize - from),
+              0);
+    EXPECT_EQ(bank.multisamplePath(5, 48), "- - -");
+    EXPECT_EQ(bank.multisamplePath(7, 0), "/mine/a.wav");
+    EXPECT_EQ(bank.drumPath(2), "/mine/kick.wav");
+
+    EXPECT_EQ(ws.history().stepCount(), 1u);
+    ASSERT_TRUE(ws.undo());
+    EXPECT_EQ(test::BankSnapshot(bank), before);
+}
+
+TEST(Revazev2Parameters, AFailedReadChangesNothing) {
+    ScopedTempDir dir;
+    test::WriteBytes(dir.file("bad.kbb"), std::vector<uint8_t>(4096, 0x41));
+    Workspace ws;
+    ClearBank(ws.working());
+    ws.working().presetAt(4).setName("Kept");
+    ws.startNewHistory();
+    const test::BankSnapshot before(ws.working());
+
+    test::TestUi ui;
+    EXPECT_FALSE(ws.edit("Read parameters", [&](editing::Edit& e) {
+        return ReadRevazev2Parameters(e, dir.file("bad.kbb"), ui);
+    }));
+    EXPECT_EQ(ui.messages(),
+              std::vector<std::string>{"Error|Invalid Avrel VOXA Revazev 2 Sampler Bank!\n\n" +
+                                       dir.file("bad.kbb")});
+    EXPECT_EQ(test::BankSnapshot(ws.working()), before);
+    EXPECT_EQ(ws.history().stepCount(), 0u);
 }
 
 TEST(UpdateSetList, WritesOnlyTheSixCopiesAndRefusesOtherFiles) {
