@@ -11,6 +11,7 @@
 #include "editor/commands_preview.h"
 #include "editor/main_form.h"
 #include "editor/multisamples_page.h"
+#include "help/shortcuts_help.h"
 
 namespace kb::gui {
 
@@ -61,12 +62,12 @@ void TForm1::createMenus() {
     QMenu* file = menuBar()->addMenu("File");
     addCommand(file, "Clear ALL...", [this] { clearAll(); });
     file->addSeparator();
-    addCommand(file, "Open Zavozid 3 Script File...", [this] {
+    QAction* openScript = addCommand(file, "Open Zavozid 3 Script File...", [this] {
         withOpenDialog("Open Korvalith Zavozid 3 SCRIPT file!",
                        "Korvalith Zavozid 3 SCRIPT file (*.kbs)|*.KBS",
                        [this](const QString& path) { return openScriptFile(path); });
     });
-    addCommand(file, "Save Zavozid 3 Script File...", [this] {
+    QAction* saveScript = addCommand(file, "Save Zavozid 3 Script File...", [this] {
         withSaveDialog("Save all data as Korvalith Zavozid 3 SCRIPT file!",
                        "Korvalith Zavozid 3 SCRIPT file (*.kbs)|*.KBS",
                        [this](const QString& path) { return saveScriptFile(path); });
@@ -92,7 +93,10 @@ void TForm1::createMenus() {
     addCommands(file, {"Export All Presets/Sounds/Multisamples Names to Text File...",
                        "Export ALL Samples From Loaded Bank File..."});
     file->addSeparator();
-    addCommand(file, "Exit", [this] { close(); });
+    QAction* exit = addCommand(file, "Exit", [this] { close(); });
+    openScript->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveScript->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* edit = menuBar()->addMenu("Edit");
     m_undoAction = addCommand(edit, "Undo", [this] { undo(); });
@@ -231,6 +235,12 @@ void TForm1::createMenus() {
     addCommands(multisamplePopup, {"Find loudest WAV file in this multisample",
                                    "Normalize WAV files of multisample to -0.5dB..."});
     attachPopup(multisampleGrid(), multisamplePopup);
+
+    // F1 has no menu item: it opens the window that names every shortcut.
+    auto* help = new QAction("Keyboard Shortcuts", this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] { ShowShortcutsHelp(*this); });
 
     updateEditState();
 
