@@ -292,8 +292,16 @@ bool ReadRevazev2Parameters(editing::Edit& edit, const std::string& path, ui::Ui
     if (!ReadRevazev2Bank(*old, path, ui, volumeLimit))
         return false;
     convertSetList(edit.globals(), old->globals(0));
-    for (size_t p = 0; p < kPresetCount; ++p) convertPreset(edit.preset(p), old->presetAt(0, p));
-    for (size_t s = 0; s < kSoundCount; ++s) convertSound(edit.sound(s), old->soundAt(0, s));
+    // Every record changes: each list is recorded as one range rather than 10000.
+    const RegionSpan presets = region(Region::Presets);
+    uint8_t* presetBytes = edit.imageBytes(presets.offset, presets.size).data();
+    for (size_t p = 0; p < kPresetCount; ++p) {
+        convertPreset(bytes::recordAt<preset>(presetBytes + p * kPresetSize), old->presetAt(0, p));
+    }
+    const RegionSpan sounds = region(Region::Sounds);
+    uint8_t* soundBytes = edit.imageBytes(sounds.offset, sounds.size).data();
+    for (size_t s = 0; s < kSoundCount; ++s)
+        convertSound(bytes::recordAt<blend>(soundBytes + s * kBlendSize), old->soundAt(0, s));
     return true;
 }
 

@@ -478,19 +478,12 @@ TEST(Revazev2Parameters, ConvertsPresetsSoundsAndSetListOnlyInOneUndoableStep) {
     old->globals(0).setSetListEntry(3, 8);
     ASSERT_TRUE(test::WriteRevazev2Volumes(test::BuildRevazev2File(*old, 2), dir.file("r2.kbb")));
 
-    // What the whole import makes of the same file, for the parts this one takes.
+    // What the whole import makes of the same bank, for the parts this one takes.
     auto expected = ClearedBank();
-    {
-        auto read = std::make_unique<Revazev2Bank>();
-        ResetRevazev2Bank(*read);
-        test::TestUi ui;
-        ASSERT_TRUE(ReadRevazev2Bank(*read, dir.file("r2.kbb"), ui));
-        ConvertRevazev2Bank(*expected, *read);
-    }
+    ConvertRevazev2Bank(*expected, *old);
 
     Workspace ws;
     Bank& bank = ws.working();
-    ClearBank(bank);
     test::FillPattern(bank.globals().bytes, kGlobalParameterSize, 3);
     bank.multisampleAt(7).setName("Mine");
     bank.multisamplePath(7, 0) = "/mine/a.wav";
@@ -539,7 +532,6 @@ TEST(Revazev2Parameters, AFailedReadChangesNothing) {
     ScopedTempDir dir;
     test::WriteBytes(dir.file("bad.kbb"), std::vector<uint8_t>(4096, 0x41));
     Workspace ws;
-    ClearBank(ws.working());
     ws.working().presetAt(4).setName("Kept");
     ws.startNewHistory();
     const test::BankSnapshot before(ws.working());
