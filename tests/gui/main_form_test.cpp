@@ -550,6 +550,13 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
              << "Load Multisamples and programs from OLD Version Bank (Sampler 1)"
              << "Import Multisamples and Programs from OLD Version Bank (Sampler 1)"
              << "Update Factory Reset Part of KBB Bank File...";
+    // Removals, the sound reorganisation, the path commands and the manager bank's script.
+    expected << "Remove Selected Preset..." << "Remove Multiple Presets..." << "Remove Selected Sound..."
+             << "Remove Multiple Sounds..." << "Remove Selected Program" << "Remove Selected Multisample..."
+             << "Remove Multiple Multisamples..."
+             << "Reorganize all SOUNDS, remove Empty position and update PRESETS..."
+             << "Replace text in file path..." << "Replace text in file path..." << "Relink Library Folder..."
+             << "Open Zavozid 3 Script File in BANK Manager...";
     // Drum pages' pop-up menus.
     expected << "Remove selected Drum sample file/s" << "Add ONE WAV file to selected position..."
              << "Add MULTIPLE WAV files, starting from current position..."

@@ -30,5 +30,6 @@ void wireSideFileCommands(TForm1& form);    // KPP, KSP, drum info, name list
 void wirePrepareCommands(TForm1& form);     // sample preparation
 void wireCardCommands(TForm1& form);        // SD card write assistant
 void wireAssistantCommands(TForm1& form);   // search assistant, bank combinator
+void wireListCommands(TForm1& form);        // removals, row drags, path replacement, relink
 
 }  // namespace kb::gui

@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -36,7 +33,9 @@
 #include "editor/drum_samples_page.h"
 #include "editor/file_filter.h"
 #include "editor/multisamples_page.h"
+#include "editor/presets_page.h"
 #include "editor/record_grid.h"
+#include "editor/sound_manager_page.h"
 #include "editor/sounds_page.h"
 #include "files/validation.h"
 #include "text/format.h"
@@ -64,12 +63,6 @@ void moveToRow(QTableView* grid, int row) {
     if (currentRow(grid) == row && grid->currentIndex().isValid())
         return;
     grid->setCurrentIndex(grid->model()->index(row, kNameColumn));
-}
-
-QPushButton* createDisabledButton(const QString& caption) {
-    auto* button = new QPushButton(caption);
-    button->setEnabled(false);
-    return button;
 }
 
 }  // namespace
@@ -103,12 +96,14 @@ TForm1::TForm1(ui::Ui& ui, StartProgress startProgress, QWidget* parent)
     m_multisampleListModel = new MultisampleListModel(working, this);
 
     m_pages = new QTabWidget;
-    m_pages->addTab(createPresetsPage(), "Presets");
+    m_presetsPage = new PresetsPage(*this, m_presetModel, m_managerPresetModel, m_soundListModel);
+    m_pages->addTab(m_presetsPage, "Presets");
     m_soundsPage = new SoundsPage(*this, m_soundModel, m_multisampleListModel);
     m_pages->addTab(m_soundsPage, "Sounds");
     m_multisamplesPage = new MultisamplesPage(*this, m_multisampleModel);
     m_pages->addTab(m_multisamplesPage, "Multisamples");
-    m_pages->addTab(createSoundManagerPage(), "Sound Manager");
+    m_soundManagerPage = new SoundManagerPage(*this, m_mainSoundManagerModel, m_bank2SoundManagerModel);
+    m_pages->addTab(m_soundManagerPage, "Sound Manager");
     const RefreshRequest refreshRequest = [this](int mask) { Refresh(mask); };
     m_drumSamplesPage =
         new DrumSamplesPage(*m_workspace, m_ui, refreshRequest, MenuPreviewSettings(*this));
@@ -132,6 +127,17 @@ TForm1::TForm1(ui::Ui& ui, StartProgress startProgress, QWidget* parent)
     };
     m_fileDialogs.showFolder = [](const QString& folder) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    };
+    m_fileDialogs.folder = [this](const QString& caption, const QString& confirm) {
+        QFileDialog dialog(this, caption);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        // The confirm button carries the caller's caption, which only Qt's own dialog can show.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setLabelText(QFileDialog::Accept, confirm);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().front();
     };
 
     createStatusBar();
@@ -225,84 +231,16 @@ void TForm1::edited() {
 
 QTableView* TForm1::soundGrid() const { return m_soundsPage->soundGrid(); }
 QTableView* TForm1::multisampleGrid() const { return m_multisamplesPage->multisampleGrid(); }
+QTableView* TForm1::presetGrid() const { return m_presetsPage->presetGrid(); }
+QTableView* TForm1::managerPresetGrid() const { return m_presetsPage->managerGrid(); }
+QTableView* TForm1::mainSoundManagerGrid() const { return m_soundManagerPage->mainGrid(); }
+QTableView* TForm1::bank2SoundManagerGrid() const { return m_soundManagerPage->bank2Grid(); }
+QCheckBox* TForm1::upperOnBox(size_t upper) const { return m_presetsPage->upperOnBox(upper); }
+QComboBox* TForm1::upperSoundList(size_t upper) const { return m_presetsPage->upperSoundList(upper); }
 QComboBox* TForm1::zoneMultisampleList(size_t zone) const { return m_soundsPage->zoneMultisampleList(zone); }
 QCheckBox* TForm1::soundGroupBox(size_t bit) const { return m_soundsPage->soundGroupBox(bit); }
 QComboBox* TForm1::oscillatorModeList() const { return m_soundsPage->oscillatorModeList(); }
 QPlainTextEdit* TForm1::multisampleComment() const { return m_multisamplesPage->comment(); }
-
-QWidget* TForm1::createPresetsPage() {
-    auto* page = new QWidget;
-    auto* layout = new QHBoxLayout(page);
-
-    m_presetGrid = CreateRecordGrid(m_presetModel);
-    layout->addWidget(m_presetGrid, 3);
-
-    auto* uppers = new QGroupBox("Uppers");
-    auto* upperLayout = new QGridLayout(uppers);
-    for (size_t n = 0; n < bank::kUppersPerPreset; ++n) {
-        m_upperOn[n] = new QCheckBox(QString::number(n + 1));
-        m_upperSound[n] = CreateRecordList(m_soundListModel);
-        upperLayout->addWidget(m_upperOn[n], int(n), 0);
-        upperLayout->addWidget(m_upperSound[n], int(n), 1);
-        connect(m_upperOn[n], &QCheckBox::toggled, this, [this, n] { onUpperChanged(n); });
-        connect(m_upperSound[n], &QComboBox::currentIndexChanged, this,
-                [this, n] { onUpperChanged(n); });
-    }
-    upperLayout->setRowStretch(int(bank::kUppersPerPreset), 1);
-    layout->addWidget(uppers, 2);
-
-    auto* inner = new QTabWidget;
-    auto* managerPage = new QWidget;
-    auto* managerLayout = new QVBoxLayout(managerPage);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CreateCaption("<<  COPY  <<"));
-    buttons->addWidget(createDisabledButton("<< Execute <<"));
-    buttons->addWidget(createDisabledButton("<< Execute + 1 Down <<"));
-    buttons->addWidget(createDisabledButton("<< Execute + X Down <<"));
-    auto* counter = new QSpinBox;
-    counter->setRange(0, int(bank::kPresetCount));
-    counter->setEnabled(false);
-    buttons->addWidget(counter);
-    buttons->addStretch(1);
-    managerLayout->addLayout(buttons);
-    managerLayout->addWidget(CreateCaption("Presets in BANK 2"));
-    m_managerPresetGrid = CreateRecordGrid(m_managerPresetModel);
-    managerLayout->addWidget(m_managerPresetGrid);
-    inner->addTab(managerPage, "Preset manager");
-    layout->addWidget(inner, 3);
-    return page;
-}
-
-QWidget* TForm1::createSoundManagerPage() {
-    auto* page = new QWidget;
-    auto* layout = new QHBoxLayout(page);
-
-    auto* main = new QVBoxLayout;
-    main->addWidget(CreateCaption("Sounds in MAIN BANK"));
-    m_mainSoundManagerGrid = CreateRecordGrid(m_mainSoundManagerModel);
-    main->addWidget(m_mainSoundManagerGrid);
-    layout->addLayout(main, 3);
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(createDisabledButton("<<  Execute  <<"));
-    buttons->addWidget(createDisabledButton("<< Execute <<\nMove 1 Line Down"));
-    buttons->addWidget(createDisabledButton("<< Execute + X Down <<"));
-    buttons->addWidget(new QLabel("Count:"));
-    auto* counter = new QSpinBox;
-    counter->setRange(0, int(bank::kSoundCount));
-    counter->setEnabled(false);
-    buttons->addWidget(counter);
-    buttons->addStretch(1);
-    layout->addLayout(buttons, 1);
-
-    auto* bank2 = new QVBoxLayout;
-    bank2->addWidget(CreateCaption("Sounds in BANK 2"));
-    m_bank2SoundManagerGrid = CreateRecordGrid(m_bank2SoundManagerModel);
-    bank2->addWidget(m_bank2SoundManagerGrid);
-    layout->addLayout(bank2, 3);
-    return page;
-}
 
 QWidget* TForm1::createPlaceholderPage(const QString& name) {
     auto* page = new QFrame;
@@ -319,11 +257,11 @@ void TForm1::connectGrids() {
                         Refresh(mask);
                 });
     };
-    onRowChange(m_presetGrid, refresh::kPresets);
+    onRowChange(presetGrid(), refresh::kPresets);
     onRowChange(soundGrid(), refresh::kSounds);
-    onRowChange(m_managerPresetGrid, refresh::kAll);
-    onRowChange(m_mainSoundManagerGrid, refresh::kAll);
-    onRowChange(m_bank2SoundManagerGrid, refresh::kAll);
+    onRowChange(managerPresetGrid(), refresh::kAll);
+    onRowChange(mainSoundManagerGrid(), refresh::kAll);
+    onRowChange(bank2SoundManagerGrid(), refresh::kAll);
     connect(multisampleGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_updatingControls != 0)
@@ -342,16 +280,16 @@ void TForm1::showPage(Page page) {
 }
 
 void TForm1::readSelection() {
-    m_currentPreset = currentRow(m_presetGrid);
-    m_currentManagerPreset = currentRow(m_managerPresetGrid);
+    m_currentPreset = currentRow(presetGrid());
+    m_currentManagerPreset = currentRow(managerPresetGrid());
     if (currentPage() == Page::SoundManager) {
-        m_currentSound = currentRow(m_mainSoundManagerGrid);
+        m_currentSound = currentRow(mainSoundManagerGrid());
         ControlUpdate update(m_updatingControls);
         moveToRow(soundGrid(), m_currentSound);
     } else {
         m_currentSound = currentRow(soundGrid());
     }
-    m_currentManagerSound = currentRow(m_bank2SoundManagerGrid);
+    m_currentManagerSound = currentRow(bank2SoundManagerGrid());
     m_currentMultisample = m_multisampleModel->recordForRow(currentRow(multisampleGrid()));
 }
 
@@ -366,7 +304,7 @@ void TForm1::Refresh(int mask) {
     ControlUpdate update(m_updatingControls);
 
     if (mask & refresh::kPresets) {
-        showUppers();
+        m_presetsPage->showUppers();
         m_presetModel->refreshNames();
         if (currentPage() == Page::Presets)
             m_managerPresetModel->refreshNames();
@@ -377,7 +315,7 @@ void TForm1::Refresh(int mask) {
         m_soundModel->refreshNames();
         m_soundListModel->refreshNames();
         if (!(mask & refresh::kPresets))
-            showUppers();
+            m_presetsPage->showUppers();
     }
     setGaugeValue(30);
 
@@ -398,29 +336,6 @@ void TForm1::Refresh(int mask) {
     m_drumInstrumentsPage->refresh(mask);
     edited();
     setGaugeValue(90);
-}
-
-void TForm1::showUppers() {
-    const bank::preset& preset = m_workspace->working().presetAt(size_t(m_currentPreset));
-    for (size_t n = 0; n < bank::kUppersPerPreset; ++n) {
-        m_upperOn[n]->setChecked(preset.upper(n).isOn());
-        const int sound = preset.upper(n).soundNumber();
-        m_upperSound[n]->setCurrentIndex(sound < int(bank::kSoundCount) ? sound : -1);
-    }
-}
-
-void TForm1::onUpperChanged(size_t upper) {
-    if (m_updatingControls != 0)
-        return;
-    const bool on = m_upperOn[upper]->isChecked();
-    const int sound = m_upperSound[upper]->currentIndex();
-    m_workspace->edit("Upper", [&](editing::Edit& e) {
-        bank::upper_parameters& target = e.preset(size_t(m_currentPreset)).upper(upper);
-        target.setOn(on);
-        if (sound >= 0)
-            target.setSoundNumber(uint16_t(sound));
-    });
-    edited();
 }
 
 bool TForm1::runCommand(const std::function<bool()>& command) {

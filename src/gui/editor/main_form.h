@@ -33,6 +33,8 @@ class DrumSamplesPage;
 class MultisampleGridModel;
 class MultisampleListModel;
 class MultisamplesPage;
+class PresetsPage;
+class SoundManagerPage;
 class SoundsPage;
 class PresetGridModel;
 class RecordGridModel;
@@ -98,6 +100,8 @@ public:
         std::function<QStringList(const QString& title, const QString& filter)> openMany;
         std::function<QString(const QString& title, const QString& filter)> save;
         std::function<void(const QString& folder)> showFolder;
+        // A folder chooser: (window caption, confirm button caption) -> full path, empty on cancel.
+        std::function<QString(const QString& caption, const QString& confirm)> folder;
     };
     FileDialogs& fileDialogs() { return m_fileDialogs; }
 
@@ -135,6 +139,8 @@ public:
 
     MultisamplesPage* multisamplesPage() const { return m_multisamplesPage; }
     SoundsPage* soundsPage() const { return m_soundsPage; }
+    PresetsPage* presetsPage() const { return m_presetsPage; }
+    SoundManagerPage* soundManagerPage() const { return m_soundManagerPage; }
 
     // True while a menu command runs; the menus and pages are disabled meanwhile, so that the
     // events a long command lets through cannot start a second one.
@@ -146,12 +152,12 @@ public:
     QMenu* managerPopupMenu() const { return m_managerPopup; }
 
     QTabWidget* pages() const { return m_pages; }
-    QTableView* presetGrid() const { return m_presetGrid; }
-    QTableView* managerPresetGrid() const { return m_managerPresetGrid; }
+    QTableView* presetGrid() const;
+    QTableView* managerPresetGrid() const;
     QTableView* soundGrid() const;
     QTableView* multisampleGrid() const;
-    QTableView* mainSoundManagerGrid() const { return m_mainSoundManagerGrid; }
-    QTableView* bank2SoundManagerGrid() const { return m_bank2SoundManagerGrid; }
+    QTableView* mainSoundManagerGrid() const;
+    QTableView* bank2SoundManagerGrid() const;
     PresetGridModel* presetModel() const { return m_presetModel; }
     PresetGridModel* managerPresetModel() const { return m_managerPresetModel; }
     SoundGridModel* soundModel() const { return m_soundModel; }
@@ -160,8 +166,8 @@ public:
     MultisampleGridModel* multisampleModel() const { return m_multisampleModel; }
     SoundListModel* soundListModel() const { return m_soundListModel; }
     MultisampleListModel* multisampleListModel() const { return m_multisampleListModel; }
-    QCheckBox* upperOnBox(size_t upper) const { return m_upperOn[upper]; }
-    QComboBox* upperSoundList(size_t upper) const { return m_upperSound[upper]; }
+    QCheckBox* upperOnBox(size_t upper) const;
+    QComboBox* upperSoundList(size_t upper) const;
     QComboBox* zoneMultisampleList(size_t zone) const;
     QCheckBox* soundGroupBox(size_t bit) const;
     QComboBox* oscillatorModeList() const;
@@ -187,19 +193,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QWidget* createPresetsPage();
-    QWidget* createSoundManagerPage();
     QWidget* createPlaceholderPage(const QString& text);
     void createMenus();
     void createStatusBar();
     void connectGrids();
 
     void readSelection();
-    void showUppers();
     void setGaugeValue(int value);
     void updateEditState();
-
-    void onUpperChanged(size_t upper);
 
     ui::Ui& m_ui;
     std::unique_ptr<bank::Workspace> m_workspace;
@@ -218,8 +219,8 @@ private:
     SoundListModel* m_soundListModel = nullptr;
     MultisampleListModel* m_multisampleListModel = nullptr;
 
-    QTableView* m_presetGrid = nullptr;
-    QTableView* m_managerPresetGrid = nullptr;
+    PresetsPage* m_presetsPage = nullptr;
+    SoundManagerPage* m_soundManagerPage = nullptr;
     SoundsPage* m_soundsPage = nullptr;
     MultisamplesPage* m_multisamplesPage = nullptr;
     QAction* m_undoAction = nullptr;
@@ -231,11 +232,6 @@ private:
     bank::SizeMeter m_sizeMeter;
     bank::SizeMeterFigures m_sizeFigures;
     FileDialogs m_fileDialogs;
-    QTableView* m_mainSoundManagerGrid = nullptr;
-    QTableView* m_bank2SoundManagerGrid = nullptr;
-
-    std::array<QCheckBox*, bank::kUppersPerPreset> m_upperOn{};
-    std::array<QComboBox*, bank::kUppersPerPreset> m_upperSound{};
     DrumSamplesPage* m_drumSamplesPage = nullptr;
     DrumMultisamplesPage* m_drumMultisamplesPage = nullptr;
     DrumInstrumentsPage* m_drumInstrumentsPage = nullptr;

@@ -194,7 +194,7 @@ void TForm1::createMenus() {
 
     auto* presetPopup = new QMenu(this);
     addCommands(presetPopup, {"Remove Selected Preset...", "Remove Multiple Presets..."});
-    attachPopup(m_presetGrid, presetPopup);
+    attachPopup(presetGrid(), presetPopup);
 
     m_managerPopup = new QMenu(this);
     addCommand(m_managerPopup, "Clear Bank Manager", [this] { clearBankManager(); });
@@ -206,12 +206,12 @@ void TForm1::createMenus() {
     });
     addCommand(m_managerPopup,
                "Import Multisamples and Programs from OLD Version Bank (Sampler 1)");
-    attachPopup(m_managerPresetGrid, m_managerPopup);
-    attachPopup(m_bank2SoundManagerGrid, m_managerPopup);
+    attachPopup(managerPresetGrid(), m_managerPopup);
+    attachPopup(bank2SoundManagerGrid(), m_managerPopup);
 
     auto* programPopup = new QMenu(this);
     addCommand(programPopup, "Remove Selected Program");
-    attachPopup(m_mainSoundManagerGrid, programPopup);
+    attachPopup(mainSoundManagerGrid(), programPopup);
 
     auto* soundPopup = new QMenu(this);
     addCommands(soundPopup, {"Remove Selected Sound...", "Remove Multiple Sounds..."});
@@ -253,6 +253,7 @@ void TForm1::createMenus() {
     wireCardCommands(*this);
     wireAssistantCommands(*this);
     wirePreviewCommands(*this);
+    wireListCommands(*this);
 }
 
 QAction* wireCommand(TForm1& form, const QString& caption, std::function<void()> command) {
