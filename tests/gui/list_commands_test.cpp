@@ -31,6 +31,7 @@
 #include "editor/presets_page.h"
 #include "editor/record_grid.h"
 #include "editor/sound_manager_page.h"
+#include "files/script_file.h"
 #include "lists/operation_selector.h"
 #include "lists/path_dialogs.h"
 #include "lists/range_removal_forms.h"
@@ -129,6 +130,7 @@ private slots:
     void presetNameCellAndUppersAreSteps();
     void presetManagerCopiesWithTheBankInfoQuestion();
     void presetManagerLastPositionsAreRefused();
+    void managerScriptOpensIntoTheManagerBank();
     void soundManagerCopiesSoundsWithTheirMultisamples();
     void soundManagerWithNoFreeMultisample();
     void rowDragMovesSwapsAndCopiesRecords_data();
@@ -316,6 +318,37 @@ void ListCommandsTest::presetManagerLastPositionsAreRefused() {
     QCOMPARE(m_ui->messages(),
              std::vector<std::string>{"Bank Manager|Not possible!\nThis is last preset position!"});
     QCOMPARE(m_form->currentPreset(), 9998);
+}
+
+void ListCommandsTest::managerScriptOpensIntoTheManagerBank() {
+    const QString path = m_dir->filePath("bank2.KBS");
+    {
+        auto source = std::make_unique<bank::Bank>();
+        bank::ClearBank(*source);
+        source->presetAt(2).setName("From the script");
+        source->soundAt(3).setName("Script sound");
+        kb::ui::ScriptedUi quiet;
+        QVERIFY(bank::SaveBankScript(*source, path.toStdString(), quiet));
+    }
+    manager().presetAt(9).setName("Cleared first");
+    m_form->showPage(Page::Presets);
+    const Snapshot before(working());
+    QString title;
+    m_form->fileDialogs().open = [&](const QString& t, const QString&) {
+        title = t;
+        return path;
+    };
+    QAction* item = m_form->findAction("Open Zavozid 3 Script File in BANK Manager...");
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    QCOMPARE(title, QString("Open Korvalith Revazev 2 SCRIPT file!"));
+    QCOMPARE(manager().presetAt(2).name(), std::string("From the script"));
+    QCOMPARE(QString::fromStdString(manager().presetAt(9).name()).trimmed(), QString("- - -"));
+    QCOMPARE(cell(m_form->managerPresetGrid(), 2, gui::kNameColumn), QString("From the script"));
+    QCOMPARE(m_ui->messages().back(), std::string("Info|Script loading OK!"));
+    // The working bank and its history are not touched.
+    QVERIFY(Snapshot(working()) == before);
+    QVERIFY(!m_form->workspace().history().canUndo());
 }
 
 void ListCommandsTest::soundManagerCopiesSoundsWithTheirMultisamples() {
