@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 #include "assistants/start_screen.h"
@@ -14,6 +15,7 @@
 #include "editor/main_form.h"
 #include "editor/multisamples_page.h"
 #include "editor/placement_preview.h"
+#include "support/wav_builder.h"
 #include "ui/scripted_ui.h"
 
 namespace bank = kb::bank;
@@ -107,6 +109,35 @@ void ScreenshotTest::grabMainWindow() {
     grab("main_window_multisamples.png");
     form.findAction("Show Note Number")->trigger();
     grab("main_window_multisamples_note_names.png");
+    form.findAction("Show Note Number")->trigger();
+
+    // One slot with a real file, so that the player tab draws a waveform: a plucked tone that
+    // decays, in stereo with the right channel a little softer.
+    {
+        std::vector<uint8_t> pcm;
+        const int frames = 48000;
+        for (int i = 0; i < frames; ++i) {
+            const double envelope = std::exp(-4.0 * i / frames) * std::min(1.0, i / 200.0);
+            const double tone = std::sin(2 * M_PI * 196.0 * i / 48000) +
+                                0.4 * std::sin(2 * M_PI * 392.0 * i / 48000 + 0.3);
+            for (double gain : {0.65, 0.5}) {
+                const auto v = int16_t(std::lround(32767 * gain * envelope * tone));
+                pcm.push_back(uint8_t(v & 0xff));
+                pcm.push_back(uint8_t((v >> 8) & 0xff));
+            }
+        }
+        const QString wav = dir.filePath("Nylon Guitar 43.wav");
+        kb::test::WavBuilder().channels(2).data(pcm).writeTo(wav.toStdString());
+        form.workspace().working().multisamplePath(5, 31) = wav.toStdString();
+        form.findAction("Play/View audio from WAV files")->trigger();
+        form.Refresh(kb::gui::refresh::kMultisamples);
+        files->clearSelection();
+        files->setCurrentIndex(files->model()->index(31, 2));
+        files->selectionModel()->select(files->model()->index(31, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::qWait(100);
+        grab("main_window_multisamples_plot.png");
+    }
 
     QStringList across;
     for (const char* name : {"Pad C 2.wav", "Pad D 2.wav", "Pad C 3.wav", "Pad C 4.wav", "Pad C 4 soft.wav",
