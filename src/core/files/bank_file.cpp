@@ -99,8 +99,9 @@ std::optional<uint64_t> freeSpaceBytes(const std::string& path) {
 // whether the chain was completed and renamed into place.
 class BankFileBuilder {
 public:
-    BankFileBuilder(const Bank& bank, const std::string& path, ui::Ui& ui, uint64_t volumeLimit)
-        : m_bank(bank), m_path(path), m_ui(ui), m_writer(volumeLimit) {}
+    BankFileBuilder(const Bank& bank, const std::string& path, ui::Ui& ui, uint64_t volumeLimit,
+                    SampleDataSource* samples)
+        : m_bank(bank), m_path(path), m_ui(ui), m_writer(volumeLimit), m_samples(samples) {}
 
     bool build(const HeaderKey& key, const BankSizeInfo& sizes) {
         m_ui.ProgressOpen('w');
@@ -172,13 +173,15 @@ private:
         m_buffer.resize(kCopyBufferSize);
         for (size_t m = 0; m < kMultisampleCount; ++m) {
             for (size_t k = 0; k < kSlotsPerMultisample; ++k) {
-                if (!copySample(multisampleSlotSample(m_bank, m, k)))
+                const RecordedSample sample = multisampleSlotSample(m_bank, m, k);
+                if (!(m_samples ? copyFromSource(sample, false, m, k) : copySample(sample)))
                     return false;
             }
             updateProgress();
         }
         for (size_t d = 0; d < kDrumSampleCount; ++d) {
-            if (!copySample(drumSample(m_bank, d)))
+            const RecordedSample sample = drumSample(m_bank, d);
+            if (!(m_samples ? copyFromSource(sample, true, d, 0) : copySample(sample)))
                 return false;
             updateProgress();
         }
@@ -236,6 +239,30 @@ private:
         return true;
     }
 
+    // Copies one placed sample from the sample data source; it must land at its recorded
+    // sector and take exactly its recorded length.
+    bool copyFromSource(const RecordedSample& sample, bool drum, size_t m, size_t k) {
+        const uint32_t recordedSector = location::sector(sample.locationWord);
+        if (recordedSector == 0)
+            return true;
+        ++m_tried;
+        if (uint64_t{recordedSector} * kSectorSize != m_writer.bytesWritten()) {
+            return fail("The sample data of bank file " + m_path +
+                        " do not match the sample records!\nBank is NOT created!");
+        }
+        const uint64_t start = m_writer.bytesWritten();
+        std::string error;
+        if (!m_samples->copySample(drum, m, k, sample.lengthSectors, m_writer, error))
+            return fail(error + "\n\nBank is NOT created!");
+        if (m_writer.failed())
+            return writeFailed();
+        if (m_writer.bytesWritten() - start != uint64_t{sample.lengthSectors} * kSectorSize) {
+            return fail("The sample data of bank file " + m_path +
+                        " do not match the sample records!\nBank is NOT created!");
+        }
+        return true;
+    }
+
     // Copies `sizeBytes` from `file`, which stands at the first audio byte.
     bool copyData(const std::string& path, FileInputStream& file, uint64_t sizeBytes) {
         uint64_t remaining = sizeBytes;
@@ -275,6 +302,7 @@ private:
     const std::string& m_path;
     ui::Ui& m_ui;
     MySplitFileWriter m_writer;
+    SampleDataSource* m_samples;  // null: the WAV files the bank names
     std::vector<uint8_t> m_buffer;
     size_t m_denominator = 1;
     size_t m_tried = 0;
@@ -447,9 +475,12 @@ private:
 
 }  // namespace
 
-bool BuildBankFile(Bank& bank, const std::string& path, ui::Ui& ui, uint64_t volumeLimit) {
+namespace {
+
+bool buildBankFile(Bank& bank, const std::string& path, ui::Ui& ui, uint64_t volumeLimit,
+                   SampleDataSource* samples) {
     BankSizeInfo sizes;
-    const uint32_t errors = ValidateBank(bank, sizes, ui);
+    const uint32_t errors = samples ? samples->placeSamples(bank, sizes, ui) : ValidateBank(bank, sizes, ui);
     if (errors != 0) {
         ui.Error(kCreationTitle, formatUnsigned("ERRORR...\nCreation of bank is IMPOSSIBLE!\nFound "
                                                 "%u erros!\n\nBank is NOT created!",
@@ -478,7 +509,18 @@ bool BuildBankFile(Bank& bank, const std::string& path, ui::Ui& ui, uint64_t vol
         ui.Error("Error", error);
         return false;
     }
-    return BankFileBuilder(bank, path, ui, volumeLimit).build(key, sizes);
+    return BankFileBuilder(bank, path, ui, volumeLimit, samples).build(key, sizes);
+}
+
+}  // namespace
+
+bool BuildBankFile(Bank& bank, const std::string& path, ui::Ui& ui, uint64_t volumeLimit) {
+    return buildBankFile(bank, path, ui, volumeLimit, nullptr);
+}
+
+bool BuildBankFile(Bank& bank, const std::string& path, ui::Ui& ui, SampleDataSource& samples,
+                   uint64_t volumeLimit) {
+    return buildBankFile(bank, path, ui, volumeLimit, &samples);
 }
 
 bool ReadBankFile(Bank& bank, const std::string& path, ui::Ui& ui, uint64_t volumeLimit) {

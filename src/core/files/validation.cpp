@@ -224,7 +224,16 @@ uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui) {
     offerReport(ui, scan.nullSize, "Null size WAV files " + std::to_string(scan.nullSize) + " !!!",
                 "Show null size files ?", "Report: Null Size WAV Files", scan.nullList.lines());
 
-    unsigned overLong = 0;
+    uint64_t names = 0;
+    const uint32_t overLong = MeasurePathText(bank, names, ui);
+    sizes.namesDataSize = names;
+
+    sizes.totalSize = BankFileSize(sizes.sampleDataSize, names);
+    return scan.invalid + scan.missing + scan.nullSize + overLong;
+}
+
+uint32_t MeasurePathText(Bank& bank, uint64_t& namesDataSize, ui::Ui& ui) {
+    uint32_t overLong = 0;
     uint64_t names = 0;
     const auto measure = [&](const std::string& path, uint8_t& tableEntry) {
         const uint64_t n = PathLineBytes(path);
@@ -239,14 +248,13 @@ uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui) {
             measure(paths[k], bank.multisamplePathLength(m, k));
     }
     for (size_t d = 0; d < kDrumSampleCount; ++d) measure(bank.drumPath(d), bank.drumPathLength(d));
-    sizes.namesDataSize = names;
+    namesDataSize = names;
     if (overLong != 0) {
         ui.Info("Info", "In this bank, have " + std::to_string(overLong) +
                             " path to WAV files with path length > 255 bytes!");
     }
 
-    sizes.totalSize = BankFileSize(sizes.sampleDataSize, names);
-    return scan.invalid + scan.missing + scan.nullSize + overLong;
+    return overLong;
 }
 
 uint64_t BankFileSize(uint64_t sampleDataSize, uint64_t namesDataSize) {

@@ -24,6 +24,11 @@ inline uint64_t PathLineBytes(const std::string& path) { return path.size() + 2;
 // The bank file's size for the given sample data and path text sizes.
 uint64_t BankFileSize(uint64_t sampleDataSize, uint64_t namesDataSize);
 
+// Measures the path text of `bank`: fills both path length tables and returns the bytes of the
+// text in `namesDataSize`; returns the number of over-long paths (line above 255 bytes), shown
+// to the user when not 0.
+uint32_t MeasurePathText(Bank& bank, uint64_t& namesDataSize, ui::Ui& ui);
+
 // Rewrites every sample location and both path length tables; shows the reports; returns
 // the error count (invalid + missing + null-size files + over-long paths).
 uint32_t ValidateBank(Bank& bank, BankSizeInfo& sizes, ui::Ui& ui);
