@@ -82,17 +82,15 @@ std::string number4(size_t n) {
 // SourceBank
 
 const global_parameter& SourceBank::globals() const {
-    return loaded() ? kb::bytes::recordAt<global_parameter>(m_records.get())
-                    : defaultGlobals();
+    return loaded() ? kb::bytes::recordAt<global_parameter>(m_records.get()) : defaultGlobals();
 }
 const preset& SourceBank::presetAt(size_t p) const {
-    return loaded() ? kb::bytes::recordAt<preset>(m_records.get() + kPresetsAt +
-                                                    p * bank::kPresetSize)
-                    : defaultPreset();
+    return loaded()
+               ? kb::bytes::recordAt<preset>(m_records.get() + kPresetsAt + p * bank::kPresetSize)
+               : defaultPreset();
 }
 const blend& SourceBank::soundAt(size_t s) const {
-    return loaded() ? kb::bytes::recordAt<blend>(m_records.get() + kSoundsAt +
-                                                   s * bank::kBlendSize)
+    return loaded() ? kb::bytes::recordAt<blend>(m_records.get() + kSoundsAt + s * bank::kBlendSize)
                     : defaultSound();
 }
 bool SourceBank::presetIsUsed(size_t p) const {
@@ -132,9 +130,9 @@ void SourceBank::takeFrom(const Bank& bank, std::string path) {
         const bank::DrumSampleRecord& drum = bank.drumSampleAt(d);
         if (bank::location::sector(drum.locationWord()) != 0) {
             largestEnd = std::max(
-                largestEnd, (uint64_t{bank::location::sector(drum.locationWord())} +
-                             drum.lengthSectors()) *
-                                bank::kSectorSize);
+                largestEnd,
+                (uint64_t{bank::location::sector(drum.locationWord())} + drum.lengthSectors()) *
+                    bank::kSectorSize);
         }
     }
     m_namesSectorOffset = largestEnd != 0 ? largestEnd : bank::kSampleDataStart;
@@ -320,8 +318,7 @@ void Combinator::unloadSource(size_t slot) {
 // ---------------------------------------------------------------------------------------------
 // Adding and removing
 
-AddResult Combinator::addSounds(size_t slot, size_t first, size_t last, size_t start,
-                                ui::Ui& ui) {
+AddResult Combinator::addSounds(size_t slot, size_t first, size_t last, size_t start, ui::Ui& ui) {
     AddResult result;
     size_t d = start;
     for (size_t s = first; s <= last && s < kSoundCount; ++s) {
@@ -348,8 +345,7 @@ AddResult Combinator::addSounds(size_t slot, size_t first, size_t last, size_t s
     return result;
 }
 
-AddResult Combinator::addPresets(size_t slot, size_t first, size_t last, size_t start,
-                                 ui::Ui& ui) {
+AddResult Combinator::addPresets(size_t slot, size_t first, size_t last, size_t start, ui::Ui& ui) {
     AddResult result;
     std::vector<std::string> report;
     size_t d = start;

@@ -20,9 +20,8 @@ namespace {
 // The first copy of the multisample records in a bank file: after the header and six copies of
 // the global settings, presets and sounds.
 constexpr uint64_t kMultisampleRecordsOffset =
-    bank::kHeaderSize +
-    6 * uint64_t{bank::region(bank::Region::Multisamples).offset -
-                 bank::region(bank::Region::GlobalParameter).offset};
+    bank::kHeaderSize + 6 * uint64_t{bank::region(bank::Region::Multisamples).offset -
+                                     bank::region(bank::Region::GlobalParameter).offset};
 static_assert(kMultisampleRecordsOffset == 92174336);
 
 constexpr size_t kCopyBufferSize = size_t{1} << 20;
@@ -58,7 +57,9 @@ class SourceSamples : public bank::SampleDataSource {
 public:
     SourceSamples(const std::array<SourceBank, kSourceSlotCount>& sources,
                   const std::vector<GatheredMultisample>& gathered, ui::Ui& ui)
-        : m_sources(sources), m_gathered(gathered), m_ui(ui),
+        : m_sources(sources),
+          m_gathered(gathered),
+          m_ui(ui),
           m_sourceSectors(bank::kMultisampleSlotCount, 0) {}
 
     uint32_t placeSamples(Bank& bank, bank::BankSizeInfo& sizes, ui::Ui& ui) override {
@@ -79,8 +80,9 @@ public:
                     continue;
                 }
                 if (next + slot.lengthSectors() > bank::location::kSectorMask) {
-                    ui.Error("Bank creation...", "The destination bank holds more sample data "
-                                                 "than a bank file can address!");
+                    ui.Error("Bank creation...",
+                             "The destination bank holds more sample data "
+                             "than a bank file can address!");
                     return 1;
                 }
                 slot.setLocationWord(kept | static_cast<uint32_t>(next));
@@ -157,7 +159,8 @@ bool readMultisamples(const SourceBank& source, size_t slot,
         "Can not read the multisamples of source bank " + std::to_string(slot + 1) + "!";
     for (const auto& [from, to] : wanted) {
         bank::s3_multisample_in_bank_file_V1& record = out.multisampleAt(to);
-        if (!reader.GoToPosition(kMultisampleRecordsOffset + uint64_t{from} * bank::kMultisampleSize) ||
+        if (!reader.GoToPosition(kMultisampleRecordsOffset +
+                                 uint64_t{from} * bank::kMultisampleSize) ||
             reader.Read(record.bytes, sizeof record.bytes) != sizeof record.bytes) {
             ui.Error("Error", unreadable);
             return false;
@@ -217,8 +220,9 @@ bool gatherInto(const Combinator& c, Bank& out, std::vector<GatheredMultisample>
             uint16_t& number = numberOf[size_t{o.slot} * bank::kMultisampleCount + m];
             if (number == 0) {
                 if (next >= bank::kMultisampleCount) {
-                    ui.Error("Error", "The destination sounds use more than 9999 multisamples!\n"
-                                      "Destination bank is NOT saved!");
+                    ui.Error("Error",
+                             "The destination sounds use more than 9999 multisamples!\n"
+                             "Destination bank is NOT saved!");
                     return false;
                 }
                 number = static_cast<uint16_t>(next++);

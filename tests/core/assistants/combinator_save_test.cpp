@@ -34,8 +34,8 @@ std::unique_ptr<Bank> SourceBank(const test::ScopedTempDir& dir, const std::stri
     auto bank = std::make_unique<Bank>();
     bank::ClearBank(*bank);
     for (const Placed& p : samples) {
-        const std::string path = dir.file(tag + "_" + std::to_string(p.m) + "_" +
-                                          std::to_string(p.k) + ".wav");
+        const std::string path =
+            dir.file(tag + "_" + std::to_string(p.m) + "_" + std::to_string(p.k) + ".wav");
         test::WavBuilder().channels(p.channels).dataBytes(p.bytes, seed++).writeTo(path);
         bank->multisamplePath(p.m, p.k) = path;
         bank->multisampleAt(p.m).setName(tag + " MS" + std::to_string(p.m));
@@ -46,7 +46,8 @@ std::unique_ptr<Bank> SourceBank(const test::ScopedTempDir& dir, const std::stri
 
 void SetSound(Bank& bank, size_t s, const std::string& name, std::vector<uint16_t> multisamples) {
     bank.soundAt(s).setName(name);
-    for (size_t z = 0; z < multisamples.size(); ++z) bank.soundAt(s).zone(z).setMultisample(multisamples[z]);
+    for (size_t z = 0; z < multisamples.size(); ++z)
+        bank.soundAt(s).zone(z).setMultisample(multisamples[z]);
 }
 
 std::vector<uint8_t> ReadAt(const std::string& path, uint64_t offset, size_t size) {
@@ -88,7 +89,8 @@ TEST(CombinatorSave, EverySoundPlaysItsSourceSamplesAndPresetsFollowTheirSounds)
         ASSERT_TRUE(bank::BuildBankFile(*b, pathB, ui, kLimit));
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        if (entry.path().extension() == ".wav") std::filesystem::remove(entry.path());
+        if (entry.path().extension() == ".wav")
+            std::filesystem::remove(entry.path());
     }
 
     Combinator combinator;
@@ -96,11 +98,11 @@ TEST(CombinatorSave, EverySoundPlaysItsSourceSamplesAndPresetsFollowTheirSounds)
     ASSERT_TRUE(combinator.loadSource(0, pathA, ui, kLimit));
     ASSERT_TRUE(combinator.loadSource(1, pathB, ui, kLimit));
     EXPECT_EQ(ui.messages(), (std::vector<std::string>(2, "Info|Bank loading OK!")));
-    combinator.addSounds(0, 0, 1, 0, ui);    // A0 -> 0, A1 -> 1
-    combinator.addSounds(1, 0, 0, 2, ui);    // B0 -> 2
-    combinator.addSounds(0, 0, 0, 7, ui);    // A0 again: its multisamples are not doubled
-    combinator.addPresets(1, 4, 4, 0, ui);   // B two comes along at 3
-    combinator.addPresets(0, 0, 0, 1, ui);   // A one is already at 1
+    combinator.addSounds(0, 0, 1, 0, ui);   // A0 -> 0, A1 -> 1
+    combinator.addSounds(1, 0, 0, 2, ui);   // B0 -> 2
+    combinator.addSounds(0, 0, 0, 7, ui);   // A0 again: its multisamples are not doubled
+    combinator.addPresets(1, 4, 4, 0, ui);  // B two comes along at 3
+    combinator.addPresets(0, 0, 0, 1, ui);  // A one is already at 1
     ASSERT_EQ(combinator.soundAt(3).name(), "B two");
 
     const std::string out = dir.file("combined.kbb");
@@ -118,7 +120,8 @@ TEST(CombinatorSave, EverySoundPlaysItsSourceSamplesAndPresetsFollowTheirSounds)
     size_t comparedSamples = 0;
     for (size_t d = 0; d < 8; ++d) {
         const Origin o = combinator.soundOrigin(d);
-        if (!o.taken()) continue;
+        if (!o.taken())
+            continue;
         const Bank& source = o.slot == 0 ? *a : *b;
         const std::string& sourcePath = o.slot == 0 ? pathA : pathB;
         EXPECT_EQ(combined->soundAt(d).name(), source.soundAt(o.number).name());
@@ -126,7 +129,8 @@ TEST(CombinatorSave, EverySoundPlaysItsSourceSamplesAndPresetsFollowTheirSounds)
             const uint16_t m = source.soundAt(o.number).zone(z).multisample();
             const uint16_t dm = combined->soundAt(d).zone(z).multisample();
             ASSERT_EQ(m == 0, dm == 0) << d << "/" << z;
-            if (m == 0) continue;
+            if (m == 0)
+                continue;
             seen.push_back(dm);
             const auto& from = source.multisampleAt(m);
             const auto& to = combined->multisampleAt(dm);
@@ -136,7 +140,8 @@ TEST(CombinatorSave, EverySoundPlaysItsSourceSamplesAndPresetsFollowTheirSounds)
                 EXPECT_EQ(combined->multisamplePath(dm, k), source.multisamplePath(m, k));
                 ASSERT_EQ(to.slot(k).lengthSectors(), from.slot(k).lengthSectors());
                 EXPECT_EQ(to.slot(k).isStereo(), from.slot(k).isStereo());
-                if (from.slot(k).sector() == 0) continue;
+                if (from.slot(k).sector() == 0)
+                    continue;
                 const size_t size = from.slot(k).lengthSectors() * bank::kSectorSize;
                 EXPECT_EQ(ReadAt(out, uint64_t{to.slot(k).sector()} * 512, size),
                           ReadAt(sourcePath, uint64_t{from.slot(k).sector()} * 512, size));
@@ -156,12 +161,14 @@ TEST(CombinatorSave, EverySoundPlaysItsSourceSamplesAndPresetsFollowTheirSounds)
     auto fromScript = std::make_unique<Bank>();
     bank::ClearBank(*fromScript);
     ASSERT_TRUE(bank::LoadBankScript(*fromScript, script, ui));
-    EXPECT_TRUE(std::ranges::equal(fromScript->allMultisamplePaths(), combined->allMultisamplePaths()));
+    EXPECT_TRUE(
+        std::ranges::equal(fromScript->allMultisamplePaths(), combined->allMultisamplePaths()));
     EXPECT_EQ(fromScript->multisampleAt(1).slot(0).sector(), 0u);
 
     // A source that changed after loading is not copied from.
     test::TestUi changed;
-    std::filesystem::resize_file(dir.file("b.K03"), std::filesystem::file_size(dir.file("b.K03")) + 1);
+    std::filesystem::resize_file(dir.file("b.K03"),
+                                 std::filesystem::file_size(dir.file("b.K03")) + 1);
     EXPECT_FALSE(combinator.saveBankFile(dir.file("other.kbb"), changed, kLimit));
     EXPECT_FALSE(std::filesystem::exists(dir.file("other.kbb")));
     ASSERT_FALSE(changed.messages().empty());

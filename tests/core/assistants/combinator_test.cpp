@@ -69,7 +69,8 @@ TEST_F(CombinatorTest, AddingSoundsAnswersTheTakenPositionQuestion) {
         const AddResult r = combinator.addSounds(0, 0, 2, 5, ui);
         EXPECT_EQ(r.added, c.added);
         EXPECT_EQ(r.nextPosition, c.next);
-        for (const auto& [position, name] : c.expected) EXPECT_EQ(soundName(position), name) << position;
+        for (const auto& [position, name] : c.expected)
+            EXPECT_EQ(soundName(position), name) << position;
         ASSERT_EQ(ui.boxes().size(), 1u);
         EXPECT_EQ(ui.boxes()[0].title, "WARNING!!!");
         EXPECT_EQ(combinator.soundOrigin(5), (Origin{0, 0}));
@@ -120,9 +121,11 @@ TEST_F(CombinatorTest, ClearingOrReloadingASlotFreesExactlyItsEntries) {
     const auto takenBy = [&](uint8_t slot) {
         std::vector<size_t> positions;
         for (size_t d = 0; d < bank::kSoundCount; ++d)
-            if (combinator.soundOrigin(d).slot == slot) positions.push_back(d);
+            if (combinator.soundOrigin(d).slot == slot)
+                positions.push_back(d);
         for (size_t p = 0; p < bank::kPresetCount; ++p)
-            if (combinator.presetOrigin(p).slot == slot) positions.push_back(10000 + p);
+            if (combinator.presetOrigin(p).slot == slot)
+                positions.push_back(10000 + p);
         return positions;
     };
     const std::vector<size_t> slot1 = takenBy(0), slot3 = takenBy(2);
@@ -201,9 +204,10 @@ TEST_F(CombinatorTest, PresetsBringTheirSoundsAlong) {
     EXPECT_FALSE(combinator.presetAt(52).upper(1).isOn());
     EXPECT_TRUE(combinator.presetAt(52).upper(0).isOn());
     ASSERT_EQ(full.reports().size(), 1u);
-    EXPECT_EQ(full.reports()[0].lines,
-              (std::vector<std::string>{
-                  "Preset 0052 (source 0007): upper 2 switched off, no free position for sound 0004"}));
+    EXPECT_EQ(
+        full.reports()[0].lines,
+        (std::vector<std::string>{
+            "Preset 0052 (source 0007): upper 2 switched off, no free position for sound 0004"}));
 }
 
 TEST_F(CombinatorTest, LoadAllKeepsNumbersWhereFreeAndTakesTheGlobalSettings) {
