@@ -468,6 +468,7 @@ void MainFormTest::menusInOrderWithOnlyBuiltCommandsEnabled() {
                               "Open Zavozid 3 Bank File in BANK Manager...",
                               "Prepare Samples For The Instrument...",
                               "Open SD Card Write Assistant...",
+                              "Open Bank Combinator Assistant...",
                               "Show Note Number",
                               "Remove selected file/s",
                               "Add ONE WAV file to selected position...",

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QKeySequence>
 
+#include "assistants/combinator_form.h"
 #include "assistants/search_form.h"
 #include "editor/command_wiring.h"
 #include "editor/main_form.h"
@@ -18,10 +19,19 @@ void wireSearchAssistant(TForm1& form) {
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 
+// The combinator window lives while it is open; it never touches the main window's banks.
+void wireBankCombinator(TForm1& form) {
+    wireCommand(form, "Open Bank Combinator Assistant...", [&form] {
+        TBankCombineForm combinator(form.userInterface(), &form);
+        combinator.exec();
+    });
+}
+
 }  // namespace
 
 void wireAssistantCommands(TForm1& form) {
     wireSearchAssistant(form);
+    wireBankCombinator(form);
 }
 
 }  // namespace kb::gui
