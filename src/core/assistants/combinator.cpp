@@ -156,6 +156,7 @@ Combinator::Combinator() {
     m_presets.resize(kPresetCount);
     m_sounds.resize(kSoundCount);
     for (auto& positions : m_soundPosition) positions.assign(kSoundCount, -1);
+    for (auto& copies : m_soundCopies) copies.assign(kSoundCount, 0);
     resetDestination();
 }
 
@@ -174,6 +175,7 @@ void Combinator::resetDestination() {
     m_presetOrigins.assign(kPresetCount, Origin{});
     m_soundOrigins.assign(kSoundCount, Origin{});
     for (auto& positions : m_soundPosition) std::fill(positions.begin(), positions.end(), -1);
+    for (auto& copies : m_soundCopies) std::fill(copies.begin(), copies.end(), 0);
     m_globalsLabel = kDefaultGlobalsLabel;
     m_freeSoundHint = 0;
     m_freePresetHint = 0;
@@ -188,9 +190,10 @@ bool Combinator::clearDestination(ui::Ui& ui) {
 
 void Combinator::freeSound(size_t d) {
     const Origin o = m_soundOrigins[d];
-    if (o.taken() && m_soundPosition[o.slot][o.number] == static_cast<int16_t>(d)) {
+    if (o.taken() && --m_soundCopies[o.slot][o.number] == 0) {
         m_soundPosition[o.slot][o.number] = -1;
-        // Another position may hold the same sound (added twice by hand).
+    } else if (o.taken() && m_soundPosition[o.slot][o.number] == static_cast<int16_t>(d)) {
+        // Another position holds the same sound (added twice by hand): it is found instead.
         for (size_t other = 0; other < kSoundCount; ++other) {
             if (other != d && m_soundOrigins[other] == o) {
                 m_soundPosition[o.slot][o.number] = static_cast<int16_t>(other);
@@ -222,6 +225,7 @@ void Combinator::freeEntriesOf(size_t slot) {
         }
     }
     std::fill(m_soundPosition[slot].begin(), m_soundPosition[slot].end(), -1);
+    std::fill(m_soundCopies[slot].begin(), m_soundCopies[slot].end(), 0);
 }
 
 void Combinator::setSound(size_t d, size_t slot, size_t s) {
@@ -230,6 +234,7 @@ void Combinator::setSound(size_t d, size_t slot, size_t s) {
     m_sounds[d] = m_sources[slot].soundAt(s);
     m_soundOrigins[d] = Origin{static_cast<uint8_t>(slot), static_cast<uint32_t>(s)};
     m_soundPosition[slot][s] = static_cast<int16_t>(d);
+    ++m_soundCopies[slot][s];
 }
 
 long Combinator::lowestFreeSound() {
@@ -465,7 +470,7 @@ uint64_t Combinator::estimatedSize() const {
         const blend& sound = m_sounds[d];
         for (size_t z = 0; z < bank::kZonesPerSound; ++z) {
             const uint16_t m = sound.zone(z).multisample();
-            if (m == 0)
+            if (m == 0 || m >= bank::kMultisampleCount)  // a bank has no multisample above 9999
                 continue;
             const size_t key = size_t{o.slot} * bank::kMultisampleCount + m;
             if (counted[key])

@@ -168,6 +168,8 @@ private:
     std::vector<Origin> m_soundOrigins;
     // Per slot: destination position of each source sound, -1 when it is not in the destination.
     std::array<std::vector<int16_t>, kSourceSlotCount> m_soundPosition;
+    // Per slot: how many destination positions hold each source sound.
+    std::array<std::vector<uint16_t>, kSourceSlotCount> m_soundCopies;
     std::string m_globalsLabel = kDefaultGlobalsLabel;
     size_t m_freeSoundHint = 0;  // no free sound position below it
     size_t m_freePresetHint = 0;

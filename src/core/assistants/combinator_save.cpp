@@ -217,6 +217,10 @@ bool gatherInto(const Combinator& c, Bank& out, std::vector<GatheredMultisample>
             const uint16_t m = sound.zone(z).multisample();
             if (m == 0)
                 continue;
+            if (m >= bank::kMultisampleCount) {  // names no multisample a bank can hold
+                sound.zone(z).setMultisample(0);
+                continue;
+            }
             uint16_t& number = numberOf[size_t{o.slot} * bank::kMultisampleCount + m];
             if (number == 0) {
                 if (next >= bank::kMultisampleCount) {

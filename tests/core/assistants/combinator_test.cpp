@@ -269,6 +269,7 @@ TEST(CombinatorEstimate, AMultisampleCountsOncePerSlot) {
     source->multisampleAt(7).slot(1).setLengthSectors(5);
     source->multisamplePath(7, 2) = "/a/b/c.wav";
     for (size_t s = 0; s < 3; ++s) source->soundAt(s).zone(s).setMultisample(7);
+    source->soundAt(0).zone(9).setMultisample(12000);  // beyond the bank: counts nothing
     const uint64_t msBytes = 8 * 512 + 113 * 7 + 12;
     Combinator combinator;
     combinator.loadSourceFrom(0, *source, "/one.kbb");
