@@ -166,6 +166,11 @@ TEST_F(KbankCombine, BadSelectionsAreUsageErrors) {
               std::string::npos)
         << twice.err;
     EXPECT_FALSE(fs::exists(path("x.kbs")));
+
+    const RunResult missing =
+        kbank({"combine", path("none.kbb").string(), "-o", path("x.kbs").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Error: File " + path("none.kbb").string() + " not exist!\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "files/bank_file.h"
 #include "text/format.h"
@@ -294,6 +295,13 @@ bool Combinator::loadSource(size_t slot, const std::string& path, ui::Ui& ui,
         return false;
     }
     unloadSource(slot);
+    // The reader stops without a word when there is nothing to read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) == 0) {
+        ui.Error("Error", "File " + path + " not exist!");
+        return false;
+    }
     // The whole bank is read only for the duration of the load.
     auto scratch = std::make_unique<Bank>();
     bank::ClearBank(*scratch);

@@ -71,14 +71,15 @@ std::unique_ptr<Bank> Read(const std::string& path) {
 TEST(CombinatorSave, EverySoundPlaysItsSourceSamplesAndPresetsFollowTheirSounds) {
     test::ScopedTempDir dir;
     const std::string pathA = dir.file("a.kbb"), pathB = dir.file("b.kbb");
+    // The builds leave the sample locations in the source banks, as the files record them.
+    auto a = SourceBank(dir, "a", {{1, 0, 1, 1000}, {1, 1, 2, 1024}, {2, 5, 1, 3000}}, 10);
+    auto b = SourceBank(dir, "b", {{1, 3, 2, 700}, {3, 0, 1, 513}}, 20);
     {
-        auto a = SourceBank(dir, "a", {{1, 0, 1, 1000}, {1, 1, 2, 1024}, {2, 5, 1, 3000}}, 10);
         SetSound(*a, 0, "A zero", {1, 2});
         SetSound(*a, 1, "A one", {2});
         a->presetAt(0).setName("A preset");
         a->presetAt(0).upper(0).setSoundNumber(1);
         a->presetAt(0).upper(0).setOn(true);
-        auto b = SourceBank(dir, "b", {{1, 3, 2, 700}, {3, 0, 1, 513}}, 20);
         SetSound(*b, 0, "B zero", {1});
         SetSound(*b, 2, "B two", {3, 0, 0, 0, 0, 1});
         b->presetAt(4).setName("B preset");
@@ -109,8 +110,6 @@ TEST(CombinatorSave, EverySoundPlaysItsSourceSamplesAndPresetsFollowTheirSounds)
     ASSERT_TRUE(combinator.saveBankFile(out, ui, kLimit));
     EXPECT_TRUE(std::filesystem::exists(dir.file("combined.K01")));
     auto combined = Read(out);
-    auto a = Read(pathA);
-    auto b = Read(pathB);
 
     EXPECT_EQ(combined->presetAt(0).upper(2).soundNumber(), 3);
     EXPECT_EQ(combined->presetAt(1).upper(0).soundNumber(), 1);
