@@ -146,7 +146,6 @@ public:
     bool gather(bank::Bank& out, ui::Ui& ui) const;
 
 private:
-    struct Gathered;
     void freeEntriesOf(size_t slot);
     void setSound(size_t d, size_t slot, size_t s);
     void setPreset(size_t d, size_t slot, size_t p, std::vector<std::string>& report);
@@ -157,8 +156,6 @@ private:
     long placeSound(size_t slot, size_t s, long preferred);
     long lowestFreeSound();
     long lowestFreePreset();
-    bool readSourceParts(const std::vector<std::pair<uint8_t, uint16_t>>& used, bank::Bank& out,
-                         ui::Ui& ui) const;
 
     std::array<SourceBank, kSourceSlotCount> m_sources;
     std::vector<bank::preset> m_presets;
