@@ -1,6 +1,7 @@
 #include "card/card_writer.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "files/split_file.h"
 
@@ -119,6 +121,16 @@ bool syncDirectory(const std::string& dir) {
     return ok;
 }
 
+// Renames without replacing a file that appeared at `to` meanwhile, where the file system can
+// promise it; FAT drivers without that flag get a plain rename (the name was free at the start).
+bool renameIntoPlace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 enum class Outcome { Done, Failed, Cancelled };
 
 class CardCopier {
@@ -160,7 +172,14 @@ Outcome CardCopier::copy(CopyItem& item) {
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    const int out = ::open(item.destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // The copy is written under a temporary name beside its place and renamed when complete:
+    // if the program dies mid-copy (a kill, a crash, a power cut of the computer), the card
+    // never holds a partial file under the name the instrument loads.
+    struct stat existing {};
+    const std::string temp = item.destination + ".tmp-" + std::to_string(::getpid());
+    const int out = ::lstat(item.destination.c_str(), &existing) == 0
+                        ? (errno = EEXIST, -1)
+                        : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (out < 0) {
         const std::string cause = std::strerror(errno);
         ::close(in);
@@ -197,8 +216,10 @@ Outcome CardCopier::copy(CopyItem& item) {
         outcome = fail(item.destination, std::string("Write error: ") + std::strerror(errno));
     if (::close(out) != 0 && outcome == Outcome::Done)
         outcome = fail(item.destination, std::string("Write error: ") + std::strerror(errno));
+    if (outcome == Outcome::Done && !renameIntoPlace(temp, item.destination))
+        outcome = fail(item.destination, std::string("Write error: ") + std::strerror(errno));
     if (outcome != Outcome::Done) {
-        if (::unlink(item.destination.c_str()) != 0 && errno != ENOENT)
+        if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
             m_failure +=
                 std::string("\nThe unfinished file could not be removed: ") + std::strerror(errno);
         return outcome;

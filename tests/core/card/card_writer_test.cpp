@@ -258,6 +258,39 @@ TEST_F(CardWriterTest, CancelMidCopyRemovesTheUnfinishedFileAndSkipsTheRest) {
     EXPECT_TRUE(namesOf(*reader.rootDirectory()).empty());
 }
 
+// Notes what the card's root holds while a file's copy is under way.
+class ListMidFileUi : public test::TestUi {
+public:
+    explicit ListMidFileUi(std::string root) : m_root(std::move(root)) {}
+    void ProgressPercent(int percent) override {
+        if (percent > 0 && percent < 100 && midCopy.empty()) {
+            midCopy = listing(m_root);
+            std::erase(midCopy, "KBCARD");  // the label, as some FAT drivers list it
+        }
+        TestUi::ProgressPercent(percent);
+    }
+    std::vector<std::string> midCopy;
+
+private:
+    std::string m_root;
+};
+
+TEST_F(CardWriterTest, AFileIsUnderItsNameOnlyOnceComplete) {
+    // A program killed mid-copy must not leave a partial bank where the instrument loads it.
+    CardWritePlan plan;
+    plan.bankChosen = true;
+    plan.bank = SelectBankFiles(source("Bank.kbb", 10 << 20, 5));
+    ListMidFileUi ui(m_card->mountPoint());
+    ASSERT_TRUE(WriteToCard(plan, volume(), ui));
+    ASSERT_EQ(ui.midCopy.size(), 1u) << testing::PrintToString(ui.midCopy);
+    EXPECT_TRUE(ui.midCopy[0].starts_with("Bank.kbb.tmp-")) << ui.midCopy[0];
+    std::vector<std::string> after = listing(m_card->mountPoint());
+    std::erase(after, "KBCARD");
+    EXPECT_EQ(after, std::vector<std::string>{"Bank.kbb"});
+    EXPECT_TRUE(test::ReadBytes(m_card->mountPoint() + "/Bank.kbb") ==
+                test::PatternBytes(10 << 20, 5));
+}
+
 TEST_F(CardWriterTest, FirstFailureStopsTheCopyWithItsCause) {
     // Two OS files of one name: the second cannot be created, nothing after it is written.
     CardWritePlan plan;
