@@ -1,8 +1,8 @@
 // kbank killed (SIGKILL) at random moments while it trims or normalizes a few hundred WAV files:
 // every file is afterwards either its old bytes or its new bytes, never anything else.
 //
-// CTest runs two quick trials of each operation over 120 files. The long run (scripts/crash-trial)
-// sets KBANK_CRASH_TRIALS (trials per operation) and KBANK_CRASH_FILES.
+// CTest runs three quick trials of each operation over 120 files. The long run
+// (scripts/crash-trials) sets KBANK_CRASH_TRIALS (trials per operation) and KBANK_CRASH_FILES.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -37,7 +37,7 @@ class AudioCrashTrial : public KbankCli {
 protected:
     void SetUp() override {
         KbankCli::SetUp();
-        m_trials = fromEnvironment("KBANK_CRASH_TRIALS", 2);
+        m_trials = fromEnvironment("KBANK_CRASH_TRIALS", 3);
         const size_t count = fromEnvironment("KBANK_CRASH_FILES", 120);
         std::mt19937 random(12345);
         auto bank = std::make_unique<kb::bank::Bank>();
