@@ -531,15 +531,28 @@ void FuzzSideFiles(const uint8_t* data, size_t size) {
             if (name.size() > kKppNameSize) std::abort();
         }
     }
-    // The tables are taken as they are, so only what follows them comes from the input; the file
-    // is a buffer of exactly its size, so that a read past it shows.
+    // The tables are taken as they are, so only what follows them comes from the input. The file
+    // ends where its buffer ends, so that a read past it shows; the buffer is kept between runs
+    // (a fresh one of megabytes each run would cost more than the parse) and the input put at
+    // its end, with zero tables before it.
+    constexpr size_t kMaxKept = size_t{1} << 16;
+    static const std::unique_ptr<uint8_t[]> kept(new uint8_t[kDrumTablesSize + kMaxKept]());
+    std::unique_ptr<uint8_t[]> own;
     const size_t fileSize = kDrumTablesSize + size;
-    const std::unique_ptr<uint8_t[]> file(new uint8_t[fileSize]());
-    if (size > 0) std::memcpy(file.get() + kDrumTablesSize, data, size);
+    uint8_t* file = nullptr;
+    if (size <= kMaxKept) {
+        uint8_t* const end = kept.get() + kDrumTablesSize + kMaxKept;
+        std::memset(end - kMaxKept, 0, kMaxKept - size);
+        file = end - fileSize;
+    } else {
+        own.reset(new uint8_t[fileSize]());
+        file = own.get();
+    }
+    if (size > 0) std::memcpy(file + kDrumTablesSize, data, size);
     DrumInfoContents drums;
-    if (ParseDrumInfo({file.get(), fileSize}, drums, problem)) {
+    if (ParseDrumInfo({file, fileSize}, drums, problem)) {
         if (drums.paths.size() != kDrumSampleCount || drums.tables.size() != kDrumTablesSize) std::abort();
-        const char* begin = reinterpret_cast<const char*>(file.get());
+        const char* begin = reinterpret_cast<const char*>(file);
         for (std::string_view path : drums.paths) {
             if (path.data() < begin || path.data() + path.size() > begin + fileSize ||
                 path.find_first_of("\r\n") != std::string_view::npos)
@@ -598,10 +611,10 @@ const std::vector<Target>& Targets() {
         {"path_text", FuzzPathText, pathTextSeeds},
         {"split_volumes", FuzzSplitVolumes, splitSeeds},
         {"side_files", FuzzSideFiles, sideFileSeeds},
-        {"bank_heads", FuzzBankHeads, bankHeadSeeds},
-        {"script_file", FuzzScriptFile, scriptFileSeeds, true},
-        {"bank_file", FuzzBankFile, bankFileSeeds, true},
-        {"revazev2_file", FuzzRevazev2File, revazev2FileSeeds, true},
+        {"bank_heads", FuzzBankHeads, bankHeadSeeds, Target::Replay::Seeds},
+        {"script_file", FuzzScriptFile, scriptFileSeeds, Target::Replay::FirstSeed},
+        {"bank_file", FuzzBankFile, bankFileSeeds, Target::Replay::FirstSeed},
+        {"revazev2_file", FuzzRevazev2File, revazev2FileSeeds, Target::Replay::FirstSeed},
     };
     return targets;
 }

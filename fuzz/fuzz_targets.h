@@ -16,9 +16,11 @@ struct Target {
     std::string_view name;  // also the folder of its regressions: fuzz/regressions/<name>/
     void (*run)(const uint8_t* data, size_t size);
     std::vector<Input> (*seeds)();
-    // Each run reads a file of the full format size (tens of megabytes): the core tests replay
-    // its first seed only, without prefixes.
-    bool wholeFile = false;
+    // How much of the seeds the core tests replay: all of them with their prefixes, or (for
+    // targets whose runs clear or read whole banks, tens of megabytes) the seeds alone or only
+    // the first seed.
+    enum class Replay { SeedsAndPrefixes, Seeds, FirstSeed };
+    Replay replay = Replay::SeedsAndPrefixes;
 };
 
 // WAV check, "data" chunk walk and chunk size, as validation and the build use them; then the

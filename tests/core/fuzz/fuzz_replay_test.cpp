@@ -18,15 +18,18 @@ std::vector<uint8_t> readAll(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Seeds, optionally each prefix of them, and every regression input of one target.
-size_t replay(const Target& t, bool prefixes, size_t seedLimit) {
+// Seeds (all of them with every prefix, or as the target's cost allows) and every regression
+// input of one target.
+size_t replay(const Target& t) {
     size_t replayed = 0;
     std::vector<Input> seeds = t.seeds();
-    seeds.resize(std::min(seeds.size(), seedLimit));
+    if (t.replay == Target::Replay::FirstSeed) seeds.resize(1);
     for (const Input& seed : seeds) {
         t.run(seed.data(), seed.size());
         // Every prefix as well: the truncations a damaged file gives.
-        for (size_t n = 0; prefixes && n < seed.size(); n += 1 + seed.size() / 64) t.run(seed.data(), n);
+        for (size_t n = 0; t.replay == Target::Replay::SeedsAndPrefixes && n < seed.size();
+             n += 1 + seed.size() / 64)
+            t.run(seed.data(), n);
         ++replayed;
     }
     const std::filesystem::path dir = std::filesystem::path(KBANK_FUZZ_REGRESSIONS) / t.name;
@@ -41,23 +44,18 @@ size_t replay(const Target& t, bool prefixes, size_t seedLimit) {
     return replayed;
 }
 
-TEST(FuzzReplay, SeedsAndRegressionsOfEveryTarget) {
-    for (const Target& t : Targets()) {
-        if (t.wholeFile) continue;
-        SCOPED_TRACE(std::string(t.name));
-        EXPECT_GT(replay(t, true, SIZE_MAX), 0u);
-    }
+// One test per target, so that a slow or failing one shows by its name.
+class FuzzReplay : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(FuzzReplay, SeedsAndRegressions) {
+    const Target& t = Targets()[GetParam()];
+    EXPECT_GT(replay(t), 0u);
 }
 
-// A whole-file run reads a file of the full format size: the first seed (a sound file) shows
-// that the target reaches the end of its reader; the fuzzing runs take the other seeds.
-TEST(FuzzReplay, FirstSeedAndRegressionsOfTheWholeFileTargets) {
-    for (const Target& t : Targets()) {
-        if (!t.wholeFile) continue;
-        SCOPED_TRACE(std::string(t.name));
-        EXPECT_GT(replay(t, false, 1), 0u);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::Range<size_t>(0, Targets().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::string(Targets()[info.param].name);
+                         });
 
 }  // namespace
 }  // namespace kb::fuzz
