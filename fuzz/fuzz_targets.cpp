@@ -535,7 +535,7 @@ void FuzzSideFiles(const uint8_t* data, size_t size) {
     // ends where its buffer ends, so that a read past it shows; the buffer is kept between runs
     // (a fresh one of megabytes each run would cost more than the parse) and the input put at
     // its end, with zero tables before it.
-    constexpr size_t kMaxKept = size_t{1} << 16;
+    constexpr size_t kMaxKept = size_t{1} << 18;
     static const std::unique_ptr<uint8_t[]> kept(new uint8_t[kDrumTablesSize + kMaxKept]());
     std::unique_ptr<uint8_t[]> own;
     const size_t fileSize = kDrumTablesSize + size;
