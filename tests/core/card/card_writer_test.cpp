@@ -279,7 +279,7 @@ TEST_F(CardWriterTest, AFileIsUnderItsNameOnlyOnceComplete) {
     // A program killed mid-copy must not leave a partial bank where the instrument loads it.
     CardWritePlan plan;
     plan.bankChosen = true;
-    plan.bank = SelectBankFiles(source("Bank.kbb", 10 << 20, 5));
+    plan.bank = SelectBankFiles(source("Bank.kbb", 6 << 20, 5));
     ListMidFileUi ui(m_card->mountPoint());
     ASSERT_TRUE(WriteToCard(plan, volume(), ui));
     ASSERT_EQ(ui.midCopy.size(), 1u) << testing::PrintToString(ui.midCopy);
@@ -288,7 +288,7 @@ TEST_F(CardWriterTest, AFileIsUnderItsNameOnlyOnceComplete) {
     std::erase(after, "KBCARD");
     EXPECT_EQ(after, std::vector<std::string>{"Bank.kbb"});
     EXPECT_TRUE(test::ReadBytes(m_card->mountPoint() + "/Bank.kbb") ==
-                test::PatternBytes(10 << 20, 5));
+                test::PatternBytes(6 << 20, 5));
 }
 
 TEST_F(CardWriterTest, FirstFailureStopsTheCopyWithItsCause) {
