@@ -146,7 +146,6 @@ const std::string& scratchFolder() {
     return folder.path();
 }
 
-
 // Writes `size` bytes to `path`, replacing it.
 void writeFile(const std::string& path, const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(path.c_str(), "wb");

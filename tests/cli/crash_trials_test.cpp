@@ -1,7 +1,8 @@
 // kbank killed (SIGKILL) at a random moment of a save, a build, an export and a card write: the
 // files the user had are intact afterwards, and every file being written is absent, its old
-// bytes, or complete and valid. A clean run is measured first; the kill moments are spread
-// evenly over its duration.
+// bytes, or complete and valid. A clean run is measured first, with the moment its first
+// temporary file appears; the kill moments are spread evenly over its duration, every other
+// one over its writing only.
 //
 // CTest runs three trials of each. scripts/crash-trials sets KBANK_CRASH_TRIALS for long runs.
 #include <gtest/gtest.h>
@@ -132,9 +133,19 @@ protected:
         std::map<fs::path, Content> old;
         for (const fs::path& p : trial.outputs()) old[p] = contentOf(p);
 
+        // The clean run, watched for its first temporary file: when the writing begins.
         const auto began = Clock::now();
-        ASSERT_EQ(runToEnd(trial.args), 0) << trial.name << ": the clean run fails";
+        const pid_t clean = start(trial.args);
+        int cleanStatus = 0;
+        std::optional<Clock::duration> writingFrom;
+        while (waitpid(clean, &cleanStatus, WNOHANG) != clean) {
+            if (!writingFrom && !temporaries(trial).empty())
+                writingFrom = Clock::now() - began;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
         const auto duration = Clock::now() - began;
+        ASSERT_TRUE(WIFEXITED(cleanStatus) && WEXITSTATUS(cleanStatus) == 0)
+            << trial.name << ": the clean run fails";
         std::map<fs::path, Content> fresh;
         for (const fs::path& p : trial.outputs()) {
             fresh[p] = contentOf(p);
@@ -145,15 +156,22 @@ protected:
         }
         ASSERT_TRUE(temporaries(trial).empty()) << trial.name << ": a clean run leaves temporaries";
 
-        const auto us = std::max<int64_t>(
-            1, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
+        const auto us = [](Clock::duration d) {
+            return std::max<int64_t>(
+                1, std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+        };
+        // Every other trial is killed at a moment of the writing (when it was seen), the others
+        // at any moment of the run.
+        const int64_t firstWrite = writingFrom ? us(*writingFrom) : 0;
         std::mt19937_64 random(20 + std::hash<std::string>{}(trial.name));
         std::map<std::string, int> outcomes;
         size_t strays = 0;
         for (size_t t = 0; t < m_trials; ++t) {
             trial.restore();
             const pid_t pid = start(trial.args);
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % us));
+            const int64_t from = t % 2 == 1 ? firstWrite : 0;
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                from + static_cast<int64_t>(random() % (us(duration) - from + 1))));
             kill(pid, SIGKILL);
             int status = 0;
             waitpid(pid, &status, 0);
@@ -187,8 +205,8 @@ protected:
             ++outcomes[outcome];
         }
         std::cout << trial.name << ": " << m_trials << " trials; a clean run takes "
-                  << std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()
-                  << " ms and writes " << fresh.size() << " file(s)\n";
+                  << us(duration) / 1000 << " ms, writes " << fresh.size()
+                  << " file(s), its first temporary seen after " << firstWrite / 1000 << " ms\n";
         for (const auto& [outcome, n] : outcomes) std::cout << "  " << n << " " << outcome << "\n";
         std::cout << "  temporary files left behind (removed): " << strays << "\n";
     }
