@@ -163,18 +163,32 @@ protected:
         // Every other trial is killed at a moment of the writing (when it was seen), the others
         // at any moment of the run.
         const int64_t firstWrite = writingFrom ? us(*writingFrom) : 0;
+        // The run's length as the trials see it: a run that ends before its kill moment (the
+        // machine got faster) shortens it, so that the kills stay spread over the run.
+        int64_t runUs = us(duration);
+        int64_t writeUs = firstWrite;
         std::mt19937_64 random(20 + std::hash<std::string>{}(trial.name));
         std::map<std::string, int> outcomes;
         size_t strays = 0;
         for (size_t t = 0; t < m_trials; ++t) {
             trial.restore();
+            const int64_t from = t % 2 == 1 ? writeUs : 0;
+            const int64_t killAt = from + static_cast<int64_t>(random() % (runUs - from + 1));
+            const auto trialBegan = Clock::now();
             const pid_t pid = start(trial.args);
-            const int64_t from = t % 2 == 1 ? firstWrite : 0;
-            std::this_thread::sleep_for(std::chrono::microseconds(
-                from + static_cast<int64_t>(random() % (us(duration) - from + 1))));
-            kill(pid, SIGKILL);
             int status = 0;
-            waitpid(pid, &status, 0);
+            bool ended = false;
+            while (!(ended = waitpid(pid, &status, WNOHANG) == pid) &&
+                   us(Clock::now() - trialBegan) < killAt)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (ended) {
+                const int64_t took = us(Clock::now() - trialBegan);
+                writeUs = writeUs * ((runUs + took) / 2) / runUs;
+                runUs = (runUs + took) / 2;
+            } else {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
 
             for (const auto& [p, before] : user)
                 EXPECT_EQ(contentOf(p), before) << trial.name << " trial " << t << ": " << p;
