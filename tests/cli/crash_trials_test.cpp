@@ -226,7 +226,8 @@ protected:
     }
 
     // WAV files and a bank whose multisamples use them; the script is `name`.
-    std::unique_ptr<kb::bank::Bank> makeLibrary(size_t files, const std::string& name) {
+    std::unique_ptr<kb::bank::Bank> makeLibrary(size_t files, const std::string& name,
+                                                size_t bytesPerFile = 4000) {
         fs::create_directories(path("lib"));
         auto bank = std::make_unique<kb::bank::Bank>();
         kb::bank::ClearBank(*bank);
@@ -234,7 +235,7 @@ protected:
             const std::string p = path("lib/s" + std::to_string(i) + ".wav").string();
             kb::test::WavBuilder()
                 .channels(i % 2 == 0 ? 1 : 2)
-                .dataBytes(4000 + 512 * (i % 7), static_cast<uint8_t>(i))
+                .dataBytes(bytesPerFile + 512 * (i % 7), static_cast<uint8_t>(i))
                 .writeTo(p);
             bank->multisampleAt(1 + i / 100).setName("Set " + std::to_string(i / 100));
             bank->multisamplePath(1 + i / 100, i % 100) = p;
@@ -297,7 +298,8 @@ TEST_F(CrashTrials, BuildingABankLeavesTheOldOrTheNewBank) {
 }
 
 TEST_F(CrashTrials, ExportingLeavesEachWavAbsentOrComplete) {
-    auto bank = makeLibrary(300, "in.kbs");
+    // Samples large enough that the writing is a fair share of the run.
+    auto bank = makeLibrary(300, "in.kbs", 60000);
     kb::test::TestUi ui;
     ASSERT_TRUE(kb::bank::BuildBankFile(*bank, path("bank.kbb").string(), ui));
     const fs::path out = path("export");
